@@ -1,7 +1,7 @@
 #include "admin/admin_password_dialog.h"
 
-#include "mainwin/context.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,12 +99,12 @@ void TfrmAdminPassword::btnOKClick()
     accept();
 }
 
-void installAdminPasswordDialog(Context &ctx, QWidget *parent)
+void installAdminPasswordDialog(Workstation &ws, QWidget *parent)
 {
     QPointer<QWidget> owner(parent);
-    ctx.enterAdminPassword = [&ctx, owner](QString &password) {
-        TfrmAdminPassword dlg(ctx.ui, owner.data());
-        if (ctx.ui.showModal(&dlg) != QDialog::Accepted)
+    ws.enterAdminPassword = [&ws, owner](QString &password) {
+        TfrmAdminPassword dlg(ws.ui, owner.data());
+        if (ws.ui.showModal(&dlg) != QDialog::Accepted)
             return false;
         password = dlg.password();
         return true;

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace nv {
 
-class Context;
+class Workstation;
 class Ui;
 
 // Shown when the two password fields differ (also by the "New User" dialog).
@@ -33,8 +33,8 @@ private:
     Ui &m_ui;
 };
 
-// Puts the dialog behind ctx.enterAdminPassword (parent: the window it is
+// Puts the dialog behind ws.enterAdminPassword (parent: the window it is
 // centred on; may be null).
-void installAdminPasswordDialog(Context &ctx, QWidget *parent);
+void installAdminPasswordDialog(Workstation &ws, QWidget *parent);
 
 } // namespace nv

@@ -1,8 +1,9 @@
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "mainwin/nv_main_form.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/qt_ui.h"
+#include "platform/workstation.h"
 
 #include <QApplication>
 
@@ -16,12 +17,13 @@ int main(int argc, char **argv)
     nv::Files files;
     nv::SystemClock clock;
     nv::SeededRandom random;
-    nv::Context ctx({ui, files, clock, random});
-    ctx.args = QApplication::arguments().mid(1);
+    nv::Workstation ws({ui, files, clock, random});
+    ws.args = QApplication::arguments().mid(1);
+    nv::UsersAndGroups dir;
 
     int rc = 0;
     {
-        nv::TNvMainForm form(ctx);
+        nv::TNvMainForm form(ws, dir);
         ui.setMainWindow(&form);
         form.show();
         rc = QApplication::exec();

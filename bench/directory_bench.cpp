@@ -1,8 +1,9 @@
 #include "directory/groups.h"
 #include "directory/users.h"
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/workstation.h"
 
 #include "support/record_builder.h"
 #include "support/scripted_ui.h"
@@ -24,28 +25,29 @@ QByteArray usersFile(int count)
     return out;
 }
 
-struct Station {
-    QTemporaryDir dir;
+struct Network {
+    QTemporaryDir tmp;
     ScriptedUi ui;
     nv::Files files;
     nv::FixedClock clock{QDateTime(QDate(2008, 2, 24), QTime(9, 5, 0))};
     nv::SeededRandom random{1};
-    nv::Context ctx{nv::Platform{ui, files, clock, random}};
-    Station() { ctx.ServerDir = dir.path(); }
+    nv::Workstation ws{nv::Platform{ui, files, clock, random}};
+    nv::UsersAndGroups dir;
+    Network() { ws.ServerDir = tmp.path(); }
 };
 
 void BM_LoadUsers(benchmark::State &state)
 {
-    Station st;
+    Network st;
     const int count = int(state.range(0));
-    st.files.writeWhole(st.ctx.serverFile(QStringLiteral("users.dat")), usersFile(count));
-    st.ctx.settings.UserName = QStringLiteral("user1");
+    st.files.writeWhole(st.ws.serverFile(QStringLiteral("users.dat")), usersFile(count));
+    st.ws.settings.UserName = QStringLiteral("user1");
     for (auto _ : state) {
-        if (!nv::LoadUsers(st.ctx) || int(st.ctx.UsersArr.size()) != count) {
+        if (nv::LoadUsers(st.ws, st.dir) != nv::UsersLoad::Loaded || int(st.dir.UsersArr.size()) != count) {
             state.SkipWithError("load failed");
             break;
         }
-        benchmark::DoNotOptimize(st.ctx.UsersArr.data());
+        benchmark::DoNotOptimize(st.dir.UsersArr.data());
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -53,31 +55,31 @@ BENCHMARK(BM_LoadUsers)->Arg(2000);
 
 void BM_SortUsers(benchmark::State &state)
 {
-    Station st;
+    Network st;
     const int count = int(state.range(0));
-    st.files.writeWhole(st.ctx.serverFile(QStringLiteral("users.dat")), usersFile(count));
-    nv::LoadUsers(st.ctx);
-    std::vector<nv::TUserRec> shuffled = st.ctx.UsersArr;
+    st.files.writeWhole(st.ws.serverFile(QStringLiteral("users.dat")), usersFile(count));
+    nv::LoadUsers(st.ws, st.dir);
+    std::vector<nv::TUserRec> shuffled = st.dir.UsersArr;
     for (size_t i = 0; i < shuffled.size(); ++i)
         std::swap(shuffled[i], shuffled[(i * 7919) % shuffled.size()]);
     for (auto _ : state) {
-        st.ctx.UsersArr = shuffled;
-        nv::SortUsers(st.ctx);
-        benchmark::DoNotOptimize(st.ctx.UsersArr.data());
+        st.dir.UsersArr = shuffled;
+        nv::SortUsers(st.dir);
+        benchmark::DoNotOptimize(st.dir.UsersArr.data());
     }
 }
 BENCHMARK(BM_SortUsers)->Arg(2000);
 
 void BM_LoadMembersArr(benchmark::State &state)
 {
-    Station st;
+    Network st;
     QList<QByteArray> lines;
     for (int i = 0; i < state.range(0); ++i)
         lines << "member" + QByteArray::number((i * 7919) % state.range(0));
-    st.files.writeWhole(st.ctx.serverFile(QStringLiteral("STAFF.nvg")), memberFile(lines));
+    st.files.writeWhole(st.ws.serverFile(QStringLiteral("STAFF.nvg")), memberFile(lines));
     for (auto _ : state) {
-        nv::LoadMembersArr(st.ctx, QStringLiteral("STAFF"));
-        benchmark::DoNotOptimize(st.ctx.MembersArr.size());
+        const auto members = nv::LoadMembersArr(st.ws, QStringLiteral("STAFF"));
+        benchmark::DoNotOptimize(members->size());
     }
 }
 BENCHMARK(BM_LoadMembersArr)->Arg(2000);

@@ -3,10 +3,11 @@
 // under 50 ms. Run once on the build's disk and once on a memory file
 // system (/dev/shm) to tell the cost of syncing from the rest.
 #include "compose/dispatch.h"
-#include "mainwin/context.h"
-#include "mainwin/settings.h"
+#include "directory/users_and_groups.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/workstation.h"
+#include "store/msg_info_rec.h"
 #include "support/scripted_ui.h"
 
 #include <QDir>
@@ -33,12 +34,13 @@ void BM_SendToMany(benchmark::State &state)
     nv::Files files;
     nv::FixedClock clock{QDateTime(QDate(2008, 2, 24), QTime(9, 5, 0))};
     nv::SeededRandom random{7};
-    nv::Context ctx{nv::Platform{ui, files, clock, random}};
-    ctx.ServerDir = tmp.filePath(QStringLiteral("net"));
-    ctx.LocalDir = tmp.filePath(QStringLiteral("local"));
-    ctx.settings.UserName = QStringLiteral("ANN");
-    ctx.settings.UseOutBox = outbox;
-    nv::ComputeFolderBases(ctx);
+    nv::Workstation ws{nv::Platform{ui, files, clock, random}};
+    nv::UsersAndGroups dir;
+    ws.ServerDir = tmp.filePath(QStringLiteral("net"));
+    ws.LocalDir = tmp.filePath(QStringLiteral("local"));
+    ws.settings.UserName = QStringLiteral("ANN");
+    ws.settings.UseOutBox = outbox;
+    nv::ComputeFolderBases(ws);
 
     QStringList to;
     for (int i = 0; i < recipients; ++i)
@@ -55,7 +57,7 @@ void BM_SendToMany(benchmark::State &state)
         QDir().mkpath(mailbox);
         state.ResumeTiming();
         const nv::DispatchResult r =
-            nv::SendMessage(ctx, nv::kMultiRecipientCaller, to, {}, {}, false, false, body);
+            nv::SendMessage(ws, dir, nv::kMultiRecipientCaller, to, {}, {}, false, false, body);
         if (r != nv::DispatchResult::Yes || !ui.boxes.empty()) {
             state.SkipWithError("the send failed");
             break;
@@ -81,10 +83,11 @@ void BM_WriteToOutbox99(benchmark::State &state)
     nv::Files files;
     nv::FixedClock clock{QDateTime(QDate(2008, 2, 24), QTime(9, 5, 0))};
     nv::SeededRandom random{7};
-    nv::Context ctx{nv::Platform{ui, files, clock, random}};
-    ctx.LocalDir = tmp.filePath(QStringLiteral("local"));
-    ctx.settings.UserName = QStringLiteral("ANN");
-    nv::ComputeFolderBases(ctx);
+    nv::Workstation ws{nv::Platform{ui, files, clock, random}};
+    nv::UsersAndGroups dir;
+    ws.LocalDir = tmp.filePath(QStringLiteral("local"));
+    ws.settings.UserName = QStringLiteral("ANN");
+    nv::ComputeFolderBases(ws);
     QDir().mkpath(mailbox);
     const QString outbox = mailbox + QStringLiteral("/_oANN.mbx");
     nv::TMsgInfoRec rec;
@@ -98,7 +101,7 @@ void BM_WriteToOutbox99(benchmark::State &state)
         state.PauseTiming();
         files.writeWhole(outbox, old);
         state.ResumeTiming();
-        if (nv::WriteToOutbox(ctx, nv::kCreateMsgCaller, QStringLiteral("bob;"), {}, {}, false,
+        if (nv::WriteToOutbox(ws, nv::kCreateMsgCaller, QStringLiteral("bob;"), {}, {}, false,
                               {QStringLiteral("Hello")}) != nv::DispatchResult::Yes) {
             state.SkipWithError("the Outbox write failed");
             break;

@@ -1,6 +1,5 @@
 // Showing a big folder: LoadFolderMsgs reads the folder file, one line of
 // every text file, and sorts newest first.
-#include "mainwin/settings.h"
 #include "store/folders.h"
 #include "store/legacy_formats.h"
 #include "store/msg_info_rec.h"
@@ -26,12 +25,12 @@ void put(const QString &path, const QByteArray &data)
 // message sent in the same second), both of kMessages records with their
 // text files. Made once for all runs.
 struct BigMailbox {
-    BigMailbox() : ws(QString(), dir.path())
+    BigMailbox() : st(QString(), dir.path())
     {
         const QString mailbox = dir.filePath(QStringLiteral("mailbox"));
         QDir().mkpath(mailbox);
-        ws.ctx.settings.UserName = QStringLiteral("BOB");
-        nv::ComputeFolderBases(ws.ctx);
+        st.ws.settings.UserName = QStringLiteral("BOB");
+        nv::ComputeFolderBases(st.ws);
         QByteArray big, same;
         big.reserve(qsizetype(kMessages) * nv::kMsgInfoRecSize);
         same.reserve(big.capacity());
@@ -68,7 +67,7 @@ struct BigMailbox {
     }
 
     QTemporaryDir dir;
-    Workstation ws;
+    Station st;
     QByteArray oldFolder;
 };
 
@@ -81,10 +80,11 @@ BigMailbox &mailbox()
 void loadFolder(benchmark::State &state, const char *folder)
 {
     BigMailbox &m = mailbox();
+    nv::FolderMsgs shown;
     for (auto _ : state) {
-        m.ws.ctx.settings.LastFolder = QString::fromLatin1(folder);
-        benchmark::DoNotOptimize(nv::LoadFolderMsgs(m.ws.ctx));
-        if (m.ws.ctx.Msgs.size() != size_t(kMessages))
+        m.st.ws.settings.LastFolder = QString::fromLatin1(folder);
+        benchmark::DoNotOptimize(nv::LoadFolderMsgs(m.st.ws, shown));
+        if (shown.Msgs.size() != size_t(kMessages))
             state.SkipWithError("folder not loaded");
     }
     state.SetItemsProcessed(state.iterations() * kMessages);

@@ -1,4 +1,3 @@
-#include "mainwin/settings.h"
 #include "reading/new_msgs.h"
 #include "store/msg_info_rec.h"
 #include "support/workstation.h"
@@ -62,16 +61,16 @@ void BM_InboxBuildMsgList(benchmark::State &state)
         return;
     }
 
-    Workstation ws(tmp.filePath("net"), tmp.filePath("local"), "BOB");
-    nv::ComputeFolderBases(ws.ctx);
+    Station st(tmp.filePath("net"), tmp.filePath("local"), "BOB");
+    nv::ComputeFolderBases(st.ws);
     size_t rows = 0;
     for (auto _ : state) {
-        const auto list = nv::new_msgs::BuildMsgList(ws.ctx);
+        const auto list = nv::new_msgs::BuildMsgList(st.ws);
         rows = list.size();
         benchmark::DoNotOptimize(list.data());
     }
     state.counters["rows"] = double(rows);
-    if (!ws.ui.boxes.empty())
+    if (!st.ui.boxes.empty())
         state.SkipWithError("the build reported something");
 }
 BENCHMARK(BM_InboxBuildMsgList)->Unit(benchmark::kMillisecond);

@@ -13,10 +13,10 @@ namespace {
 void BM_CheckForMsgs5000Others(benchmark::State &state)
 {
     QTemporaryDir dir;
-    Workstation ws(dir.filePath("net"), dir.filePath("local"), "BOB");
+    Station st(dir.filePath("net"), dir.filePath("local"), "BOB");
     QDir().mkpath(dir.filePath("net/queue"));
     QDir().mkpath(dir.filePath("local/mailbox"));
-    nv::ComputeFolderBases(ws.ctx);
+    nv::ComputeFolderBases(st.ws);
     nv::TMsgInfoRec rec;
     rec.FromUser = "ANN";
     const QByteArray bytes = nv::encodeMsgInfoRec(rec);
@@ -27,9 +27,9 @@ void BM_CheckForMsgs5000Others(benchmark::State &state)
         f.open(QIODevice::WriteOnly);
         f.write(info ? bytes : QByteArray("text\r\n"));
     }
-    ws.ui.minimized = false;
+    st.ui.minimized = false;
     for (auto _ : state) {
-        const nv::PollResult r = nv::CheckForMsgs(ws.ctx, false);
+        const nv::PollResult r = nv::CheckForMsgs(st.ws, false);
         benchmark::DoNotOptimize(r.found);
     }
 }

@@ -12,8 +12,8 @@ namespace {
 void BM_UserLoggedIn500(benchmark::State &state)
 {
     QTemporaryDir dir;
-    Workstation ws(dir.path(), dir.path(), "ANN");
-    ws.clock.set(QDateTime::currentDateTime());
+    Station st(dir.path(), dir.path(), "ANN");
+    st.clock.set(QDateTime::currentDateTime());
     QDir().mkpath(dir.filePath("activity"));
     QStringList users;
     for (int i = 0; i < 500; ++i) {
@@ -27,7 +27,7 @@ void BM_UserLoggedIn500(benchmark::State &state)
     for (auto _ : state) {
         int in = 0;
         for (const QString &u : users)
-            in += nv::UserLoggedIn(ws.ctx, u) ? 1 : 0;
+            in += nv::UserLoggedIn(st.ws, u) ? 1 : 0;
         benchmark::DoNotOptimize(in);
     }
 }

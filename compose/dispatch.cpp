@@ -1,10 +1,11 @@
 #include "compose/dispatch.h"
 
 #include "directory/groups.h"
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "store/folders.h"
 #include "store/helpers.h"
 #include "store/legacy_formats.h"
@@ -40,12 +41,6 @@ QString textWriteMessage(const QString &routine, const QString &path)
     return texts::ErrorIn + routine + texts::TextFileWrite + path + texts::PathEndNotSaved;
 }
 
-// Not synced: the caller syncs it together with the file that names it.
-NewTextFile createTextFile(Context &ctx, const QString &dir, const QByteArray &body)
-{
-    return CreateNewTextFile(ctx.random, ctx.files, dir, body, Sync::Deferred);
-}
-
 bool usableFileBase(const QString &base)
 {
     return !base.isEmpty() && !base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\'))
@@ -60,7 +55,7 @@ struct OutboxRead {
     bool dropped = false;          // the file's contents could not be carried over
 };
 
-OutboxRead readOutbox(Context &ctx, const DispatchCaller &caller, const QString &path, const QByteArray &bytes)
+OutboxRead readOutbox(Workstation &ws, const DispatchCaller &caller, const QString &path, const QByteArray &bytes)
 {
     OutboxRead out;
     qsizetype off = 0;
@@ -86,11 +81,11 @@ OutboxRead readOutbox(Context &ctx, const DispatchCaller &caller, const QString 
     out.keptBytes = 0;
     const QByteArray tag = leadingTag(bytes, off);
     if (tag == kTag26.toLatin1())
-        LoadOldOutbox26(ctx, path, out.recs);
+        LoadOldOutbox26(ws, path, out.recs);
     else if (tag == kTag25.toLatin1())
-        LoadOldOutbox25(ctx, path, out.recs);
+        LoadOldOutbox25(ws, path, out.recs);
     else
-        ctx.ui.error(caller.outboxUnreadable);
+        ws.ui.error(caller.outboxUnreadable);
     out.converted = !out.recs.empty();
     out.dropped = out.recs.empty();
     return out;
@@ -98,14 +93,14 @@ OutboxRead readOutbox(Context &ctx, const DispatchCaller &caller, const QString 
 
 // Keeps the bytes of an Outbox that is about to be replaced by its new
 // record alone, under a name no search of the program matches.
-bool keepUnreadableOutbox(Context &ctx, const QByteArray &bytes)
+bool keepUnreadableOutbox(Workstation &ws, const QByteArray &bytes)
 {
     for (int n = 1; n <= kMaxOutboxCopies; ++n) {
         const QString copy =
-            Files::join(ctx.mailboxDir(), ctx.OutboxBase + QStringLiteral(".bad") + QString::number(n));
-        if (ctx.files.exists(copy))
+            Files::join(ws.mailboxDir(), ws.OutboxBase + QStringLiteral(".bad") + QString::number(n));
+        if (ws.files.exists(copy))
             continue;
-        switch (ctx.files.publishExclusive(copy, bytes)) {
+        switch (ws.files.publishExclusive(copy, bytes)) {
         case PublishResult::Published:
             return true;
         case PublishResult::Exists:
@@ -132,7 +127,7 @@ QString queueFailureMessage(const DispatchCaller &caller, const QString &user, c
 // copies, so that their boxes keep the recipients' order.
 class QueueBatch {
 public:
-    QueueBatch(Context &ctx, const DispatchCaller &caller) : m_ctx(ctx), m_caller(caller), m_queue(ctx.queueDir()) {}
+    QueueBatch(Workstation &ws, const DispatchCaller &caller) : m_ws(ws), m_caller(caller), m_queue(ws.queueDir()) {}
 
     // A recipient refused before anything is written.
     void refuse(const QString &message) { m_copies.push_back(Copy{{}, {}, {}, message}); }
@@ -141,21 +136,22 @@ public:
     // created, which ends the send action (the copies before it still go).
     bool add(const QString &user, TMsgInfoRec rec, const QByteArray &text)
     {
-        const NewTextFile tf = createTextFile(m_ctx, m_queue, text);
+        // Not synced: the batch syncs it together with the file that names it.
+        const NewTextFile tf = CreateNewTextFile(m_ws.random, m_ws.files, m_queue, text, Sync::Deferred);
         if (!tf.ok) {
             m_copies.push_back(Copy{{}, {}, {}, textWriteMessage(m_caller.sendRoutine, tf.path)});
             return false;
         }
         rec.ToUser = user;
-        rec.SentAt = SentAt(m_ctx.clock.now());
+        rec.SentAt = SentAt(m_ws.clock.now());
         rec.TextFileName = tf.name;
         Copy copy{tf.path, {}, {}, {}};
         const QueuePublish prepared =
-            PrepareQueueInfoFile(m_ctx.files, m_queue, user, rec, Sync::Deferred, &copy.info);
+            PrepareQueueInfoFile(m_ws.files, m_queue, user, rec, Sync::Deferred, &copy.info);
         copy.infoPath = prepared.path;
         if (prepared.status != QueuePublish::Published) {
             // Nothing will ever point to the text file: take it away again.
-            m_ctx.files.remove(tf.path);
+            m_ws.files.remove(tf.path);
             copy.textPath.clear();
             copy.failure = queueFailureMessage(m_caller, user, prepared);
         }
@@ -186,7 +182,7 @@ public:
         for (const Copy &c : copies)
             if (!c.textPath.isEmpty())
                 written << c.textPath << c.info.tempPath;
-        const std::vector<FileError> synced = m_ctx.files.syncFiles(written);
+        const std::vector<FileError> synced = m_ws.files.syncFiles(written);
 
         QStringList failures;
         bool stopped = false;
@@ -210,17 +206,17 @@ public:
                 discard(c);
                 failures.append(infoWriteMessage(m_caller.sendRoutine, c.infoPath));
             } else {
-                const QueuePublish pub = PublishQueueInfoFile(m_ctx.files, m_queue, c.info);
+                const QueuePublish pub = PublishQueueInfoFile(m_ws.files, m_queue, c.info);
                 if (pub.status != QueuePublish::Published) {
                     // Nothing will ever point to the text file: take it away again.
-                    m_ctx.files.remove(c.textPath);
+                    m_ws.files.remove(c.textPath);
                     failures.append(queueFailureMessage(m_caller, c.info.user, pub));
                 }
             }
         }
         // Every copy is delivered before the first box waits for the user.
         for (const QString &f : failures)
-            m_ctx.ui.error(f);
+            m_ws.ui.error(f);
         return !stopped;
     }
 
@@ -234,22 +230,22 @@ private:
 
     void discard(const Copy &c)
     {
-        m_ctx.files.remove(c.textPath);
-        m_ctx.files.remove(c.info.tempPath);
+        m_ws.files.remove(c.textPath);
+        m_ws.files.remove(c.info.tempPath);
     }
 
-    Context &m_ctx;
+    Workstation &m_ws;
     const DispatchCaller &m_caller;
     const QString m_queue;
     std::vector<Copy> m_copies;
 };
 
 // The record every queue copy of a message starts from.
-TMsgInfoRec queueRecord(const Context &ctx, const QString &ToNames, const QString &CcNames, const QString &BccNames,
+TMsgInfoRec queueRecord(const Workstation &ws, const QString &ToNames, const QString &CcNames, const QString &BccNames,
                         bool urgent, bool receipt)
 {
     TMsgInfoRec rec;
-    rec.FromUser = ctx.settings.UserName.left(kUserNameLen);
+    rec.FromUser = ws.settings.UserName.left(kUserNameLen);
     rec.Urgent = option(urgent);
     rec.Receipt = option(receipt);
     rec.ToNames = ToNames.left(kListTextLen);
@@ -259,36 +255,36 @@ TMsgInfoRec queueRecord(const Context &ctx, const QString &ToNames, const QStrin
 }
 
 // SendMsgToUser for one addressee, its copies added to batch.
-DispatchResult queueAddressee(Context &ctx, QueueBatch &batch, const DispatchCaller &caller, const QString &name,
+DispatchResult queueAddressee(Workstation &ws, UsersAndGroups &dir, QueueBatch &batch, const DispatchCaller &caller, const QString &name,
                               const TMsgInfoRec &rec, const QByteArray &text)
 {
     if (name.isEmpty()) {
         if (!batch.publish())
             return DispatchResult::Stopped;
-        ctx.ui.plain(texts::NoAddressee);
+        ws.ui.plain(texts::NoAddressee);
         return DispatchResult::No;
     }
 
     if (caller.reloadGroups) {
         if (!batch.publishKnownFailures())
             return DispatchResult::Stopped;
-        LoadGroups(ctx);
+        LoadGroups(ws, dir);
     }
-    const int group = FindGroupRecipient(ctx, name);
+    QStringList recipients;
+    const int group = FindGroupRecipient(dir, name);
     if (group >= 0) {
         if (!batch.publishKnownFailures())
             return DispatchResult::Stopped;
         // A member file that is gone or unreadable leaves no recipient.
-        LoadMembersArr(ctx, ctx.GroupsArr[size_t(group)].GroupName);
+        recipients = LoadMembersArr(ws, dir.GroupsArr[size_t(group)].GroupName).value_or(QStringList());
     } else {
-        ctx.MembersArr = QStringList{name.left(kUserNameLen)};
+        recipients = QStringList{name.left(kUserNameLen)};
     }
-    const QStringList recipients = ctx.MembersArr;
 
     for (const QString &user : recipients) {
         // A name that cannot form a file name never reaches the disk.
         if (!isQueueableUser(user)) {
-            batch.refuse(infoWriteMessage(caller.sendRoutine, Files::join(ctx.queueDir(), queueInfoName(user, 1))));
+            batch.refuse(infoWriteMessage(caller.sendRoutine, Files::join(ws.queueDir(), queueInfoName(user, 1))));
             continue;
         }
         if (!batch.add(user, rec, text))
@@ -311,65 +307,66 @@ QString addressListText(const QStringList &names)
     return text.left(kListTextLen);
 }
 
-DispatchResult SendMsgToUser(Context &ctx, const DispatchCaller &caller, const QString &name, const QString &ToNames,
+DispatchResult SendMsgToUser(Workstation &ws, UsersAndGroups &dir, const DispatchCaller &caller, const QString &name, const QString &ToNames,
                              const QString &CcNames, const QString &BccNames, bool urgent, bool receipt,
                              const QStringList &body)
 {
-    QueueBatch batch(ctx, caller);
-    const DispatchResult r = queueAddressee(ctx, batch, caller, name,
-                                            queueRecord(ctx, ToNames, CcNames, BccNames, urgent, receipt),
+    QueueBatch batch(ws, caller);
+    const DispatchResult r = queueAddressee(ws, dir, batch, caller, name,
+                                            queueRecord(ws, ToNames, CcNames, BccNames, urgent, receipt),
                                             textFileBytes(body));
     return batch.publish() ? r : DispatchResult::Stopped;
 }
 
-DispatchResult WriteToOutbox(Context &ctx, const DispatchCaller &caller, const QString &ToNames,
+DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, const QString &ToNames,
                              const QString &CcNames, const QString &BccNames, bool urgent,
                              const QStringList &body)
 {
-    if (!ctx.settings.UseOutBox)
+    if (!ws.settings.UseOutBox)
         return DispatchResult::Yes;
 
-    const QString path = FolderFilePath(ctx, kOutboxFolder);
+    const QString path = FolderFilePath(ws, kOutboxFolder);
     // Without a local directory or with a user name that cannot name a file
     // there is no Outbox file to write: the write fails as such.
-    if (!dirIsSet(ctx.LocalDir) || !usableFileBase(ctx.OutboxBase)) {
-        ctx.ui.error(infoWriteMessage(caller.outboxRoutine, path));
+    if (!dirIsSet(ws.LocalDir) || !usableFileBase(ws.OutboxBase)) {
+        ws.ui.error(infoWriteMessage(caller.outboxRoutine, path));
         return DispatchResult::Yes;
     }
 
     OutboxRead old;
     QByteArray oldBytes;
-    if (ctx.files.exists(path)) {
-        auto bytes = ctx.files.readAll(path);
+    if (ws.files.exists(path)) {
+        auto bytes = ws.files.readAll(path);
         if (!bytes) {
-            ctx.ui.error(texts::ErrorEncounteredIn + caller.outboxRoutine + texts::MailboxOpen + path
+            ws.ui.error(texts::ErrorEncounteredIn + caller.outboxRoutine + texts::MailboxOpen + path
                          + texts::PathEnd);
             return DispatchResult::No;
         }
         oldBytes = std::move(*bytes);
-        old = readOutbox(ctx, caller, path, oldBytes);
+        old = readOutbox(ws, caller, path, oldBytes);
     }
 
     if (caller.outboxCapacity > 0 && old.recs.size() >= size_t(caller.outboxCapacity)) {
-        if (ctx.ui.askYesNo(MsgKind::Warning, caller.outboxFull))
-            ClearOutBox(ctx);
+        if (ws.ui.askYesNo(MsgKind::Warning, caller.outboxFull))
+            ClearOutBox(ws);
         else
-            ctx.ui.error(caller.outboxNotWritten);
+            ws.ui.error(caller.outboxNotWritten);
         return DispatchResult::No;
     }
 
     TMsgInfoRec rec;
-    rec.FromUser = ctx.settings.UserName.left(kUserNameLen);
-    rec.SentAt = SentAt(ctx.clock.now());
+    rec.FromUser = ws.settings.UserName.left(kUserNameLen);
+    rec.SentAt = SentAt(ws.clock.now());
     rec.Urgent = option(urgent);
     rec.Receipt = kOptionOff; // the sender owes himself no receipt
     rec.ToNames = ToNames.left(kListTextLen);
     rec.CcNames = CcNames.left(kListTextLen);
     rec.BccNames = BccNames.left(kListTextLen);
 
-    const NewTextFile tf = createTextFile(ctx, ctx.mailboxDir(), textFileBytes(body));
+    // Not synced: it shares the sync of the new Outbox contents.
+    const NewTextFile tf = CreateNewTextFile(ws.random, ws.files, ws.mailboxDir(), textFileBytes(body), Sync::Deferred);
     if (!tf.ok) {
-        ctx.ui.error(textWriteMessage(caller.outboxRoutine, tf.path));
+        ws.ui.error(textWriteMessage(caller.outboxRoutine, tf.path));
         return DispatchResult::Stopped;
     }
     rec.TextFileName = tf.name;
@@ -385,22 +382,22 @@ DispatchResult WriteToOutbox(Context &ctx, const DispatchCaller &caller, const Q
     out += encodeMsgInfoRec(rec);
 
     // The old contents are dropped only once they are safe beside the file.
-    const bool canReplace = !old.dropped || keepUnreadableOutbox(ctx, oldBytes);
+    const bool canReplace = !old.dropped || keepUnreadableOutbox(ws, oldBytes);
     // The text file shares the sync of the new Outbox contents.
     FileError err;
-    if (canReplace && ctx.files.writeWhole(path, out, &err, {tf.path}))
+    if (canReplace && ws.files.writeWhole(path, out, &err, {tf.path}))
         return DispatchResult::Yes;
-    ctx.files.remove(tf.path);
+    ws.files.remove(tf.path);
     if (err.path == tf.path) {
         // The text file could not be made durable: as if it could not be created.
-        ctx.ui.error(textWriteMessage(caller.outboxRoutine, tf.path));
+        ws.ui.error(textWriteMessage(caller.outboxRoutine, tf.path));
         return DispatchResult::Stopped;
     }
-    ctx.ui.error(infoWriteMessage(caller.outboxRoutine, path));
+    ws.ui.error(infoWriteMessage(caller.outboxRoutine, path));
     return DispatchResult::Yes;
 }
 
-DispatchResult SendMessage(Context &ctx, const DispatchCaller &caller, const QStringList &toList,
+DispatchResult SendMessage(Workstation &ws, UsersAndGroups &dir, const DispatchCaller &caller, const QStringList &toList,
                            const QStringList &ccList, const QStringList &bccList, bool urgent, bool receipt,
                            const QStringList &body)
 {
@@ -410,12 +407,12 @@ DispatchResult SendMessage(Context &ctx, const DispatchCaller &caller, const QSt
 
     // Every addressee's copies go into one batch: one sync for the send.
     auto addressees = [&]() {
-        const TMsgInfoRec rec = queueRecord(ctx, to, cc, bcc, urgent, receipt);
+        const TMsgInfoRec rec = queueRecord(ws, to, cc, bcc, urgent, receipt);
         const QByteArray text = textFileBytes(body);
-        QueueBatch batch(ctx, caller);
+        QueueBatch batch(ws, caller);
         DispatchResult r = DispatchResult::Yes;
         for (const QString &name : toList + ccList + bccList) {
-            r = queueAddressee(ctx, batch, caller, name, rec, text);
+            r = queueAddressee(ws, dir, batch, caller, name, rec, text);
             if (r != DispatchResult::Yes)
                 break;
         }
@@ -426,9 +423,9 @@ DispatchResult SendMessage(Context &ctx, const DispatchCaller &caller, const QSt
         const DispatchResult r = addressees();
         if (r != DispatchResult::Yes)
             return r;
-        return WriteToOutbox(ctx, caller, to, cc, bcc, urgent, body);
+        return WriteToOutbox(ws, caller, to, cc, bcc, urgent, body);
     }
-    const DispatchResult r = WriteToOutbox(ctx, caller, to, cc, bcc, urgent, body);
+    const DispatchResult r = WriteToOutbox(ws, caller, to, cc, bcc, urgent, body);
     if (r != DispatchResult::Yes)
         return r;
     return addressees();

@@ -20,7 +20,8 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
+struct UsersAndGroups;
 
 struct DispatchCaller {
     enum class Order {
@@ -67,7 +68,7 @@ enum class DispatchResult { Yes, No, Stopped };
 // a file, a write failure) is reported in an error box, keeps no text file
 // in the queue, and the next recipient is served. Nothing waiting in a queue
 // is ever replaced.
-DispatchResult SendMsgToUser(Context &ctx, const DispatchCaller &caller, const QString &name, const QString &ToNames,
+DispatchResult SendMsgToUser(Workstation &ws, UsersAndGroups &dir, const DispatchCaller &caller, const QString &name, const QString &ToNames,
                              const QString &CcNames, const QString &BccNames, bool urgent, bool receipt,
                              const QStringList &body);
 
@@ -79,7 +80,7 @@ DispatchResult SendMsgToUser(Context &ctx, const DispatchCaller &caller, const Q
 // as records is replaced by the new record alone, as the message says; its
 // old bytes are kept beside it first (OutboxBase + ".bad1", ".bad2" ...),
 // and without that copy the Outbox is left as it is.
-DispatchResult WriteToOutbox(Context &ctx, const DispatchCaller &caller, const QString &ToNames,
+DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, const QString &ToNames,
                              const QString &CcNames, const QString &BccNames, bool urgent,
                              const QStringList &body);
 
@@ -91,7 +92,7 @@ QString addressListText(const QStringList &names);
 // WriteToOutbox. With OutboxFirst: WriteToOutbox, then the addressees only
 // when it said yes. Ends at the first No or Stopped. The list texts are
 // built from the three lists (addressListText). Yes when every step said yes.
-DispatchResult SendMessage(Context &ctx, const DispatchCaller &caller, const QStringList &toList,
+DispatchResult SendMessage(Workstation &ws, UsersAndGroups &dir, const DispatchCaller &caller, const QStringList &toList,
                            const QStringList &ccList, const QStringList &bccList, bool urgent, bool receipt,
                            const QStringList &body);
 

@@ -2,10 +2,11 @@
 
 #include "directory/name_order.h"
 #include "directory/server_files.h"
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "store/helpers.h"
 #include "store/short_string.h"
 
@@ -28,14 +29,11 @@ const QString kMembersAccess = QStringLiteral("Error in LoadMembersArr(): File a
 const QString kMembersInvalid = QStringLiteral("Error in LoadMembersArr(): Invalid Group file encountered.");
 
 // Writes every entry's members as its member file; true when all were written.
-bool ConvertGroupsDat(Context &ctx)
+bool ConvertGroupsDat(Workstation &ws, const std::vector<TGroupRec> &groups)
 {
     bool all = true;
-    // A copy: the entries must not move while the members are written.
-    const std::vector<TGroupRec> groups = ctx.GroupsArr;
     for (const TGroupRec &g : groups) {
-        SplitMemberList(ctx, g);
-        if (!WriteGroupFile(ctx, g.GroupName))
+        if (!WriteGroupFile(ws, g.GroupName, SplitMemberList(g)))
             all = false;
     }
     return all;
@@ -83,125 +81,124 @@ TGroupRec decodeGroupRec(const char *p)
     return r;
 }
 
-QString memberFilePath(const Context &ctx, const QString &name)
+QString memberFilePath(const Workstation &ws, const QString &name)
 {
     const QString cut = CutAtNul(name);
     if (!nameIsSafeForFile(cut))
         return QString();
-    return serverFilePath(ctx, cut + kMemberExt);
+    return serverFilePath(ws, cut + kMemberExt);
 }
 
-bool LoadGroups(Context &ctx)
+bool LoadGroups(Workstation &ws, UsersAndGroups &dir)
 {
-    ctx.GroupsArr.clear();
-    if (!dirIsSet(ctx.ServerDir))
+    dir.GroupsArr.clear();
+    if (!dirIsSet(ws.ServerDir))
         return true;
 
-    const QString datPath = serverFilePath(ctx, kGroupsDat);
-    if (ctx.files.isFile(datPath)) {
+    const QString datPath = serverFilePath(ws, kGroupsDat);
+    if (ws.files.isFile(datPath)) {
         FileError err;
-        const auto data = ctx.files.readAll(datPath, &err);
+        const auto data = ws.files.readAll(datPath, &err);
         if (!data) {
             if (isReadFailure(err))
-                ctx.ui.plain(kGroupsDatInvalid);
+                ws.ui.plain(kGroupsDatInvalid);
             else
-                ctx.ui.error(kGroupsDatAccess);
+                ws.ui.error(kGroupsDatAccess);
             return false;
         }
         const qsizetype count = data->size() / kGroupRecSize; // a trailing partial record is not read
-        ctx.GroupsArr.reserve(size_t(count));
+        std::vector<TGroupRec> groups;
+        groups.reserve(size_t(count));
         for (qsizetype i = 0; i < count; ++i)
-            ctx.GroupsArr.push_back(decodeGroupRec(data->constData() + i * kGroupRecSize));
+            groups.push_back(decodeGroupRec(data->constData() + i * kGroupRecSize));
         // The member files first: "groups.dat" goes only when every group is
         // safe in its own file, so a failed write loses no group.
-        if (ConvertGroupsDat(ctx)) {
+        if (ConvertGroupsDat(ws, groups)) {
             FileError rmErr;
-            if (!ctx.files.remove(datPath, &rmErr) && ctx.files.exists(datPath)) {
-                ctx.ui.error(kGroupsDatDelete1 + datPath + kGroupsDatDelete2 + errorText(rmErr));
-                ctx.GroupsArr.clear();
+            if (!ws.files.remove(datPath, &rmErr) && ws.files.exists(datPath)) {
+                ws.ui.error(kGroupsDatDelete1 + datPath + kGroupsDatDelete2 + errorText(rmErr));
                 return false;
             }
         }
     }
 
-    ctx.GroupsArr.clear();
-    const QStringList found = ctx.files.find(ctx.ServerDir, QStringLiteral("*") + kMemberExt);
+    const QStringList found = ws.files.find(ws.ServerDir, QStringLiteral("*") + kMemberExt);
     for (const QString &fileName : found) {
         // The name before the last full stop; a file of that name only is no group.
         const QString base = fileName.left(fileName.lastIndexOf(QLatin1Char('.')));
         if (base.isEmpty())
             continue;
-        ctx.GroupsArr.push_back(TGroupRec{base.left(kGroupNameLen), QString()});
+        dir.GroupsArr.push_back(TGroupRec{base.left(kGroupNameLen), QString()});
     }
-    SortGroups(ctx);
+    SortGroups(dir);
     return true;
 }
 
-void SplitMemberList(Context &ctx, const TGroupRec &entry)
+QStringList SplitMemberList(const TGroupRec &entry)
 {
-    ctx.MembersArr.clear();
+    QStringList members;
     QString current;
     for (const QChar c : entry.MemberList) {
         if (c == QLatin1Char('~')) {
-            ctx.MembersArr.append(current);
+            members.append(current);
             current.clear();
         } else if (current.size() < kGroupNameLen) {
             current.append(c);
         }
     }
+    return members;
 }
 
-bool WriteGroupFile(Context &ctx, const QString &name)
+bool WriteGroupFile(Workstation &ws, const QString &name, const QStringList &members)
 {
     const QString cut = CutAtNul(name);
-    const QString path = memberFilePath(ctx, cut);
+    const QString path = memberFilePath(ws, cut);
     if (path.isEmpty()) {
         // A name with a separator in it names no member file.
-        ctx.ui.error(kWriteGroup1 + Files::join(ctx.ServerDir, cut + kMemberExt) + kWriteGroup2);
+        ws.ui.error(kWriteGroup1 + Files::join(ws.ServerDir, cut + kMemberExt) + kWriteGroup2);
         return false;
     }
     QByteArray data;
-    for (const QString &member : ctx.MembersArr) {
+    for (const QString &member : members) {
         QByteArray line = toAnsi(member).left(kGroupNameLen);
         line.replace('\r', QByteArray()).replace('\n', QByteArray()); // one name, one line
         data += line;
         data += "\r\n";
     }
-    if (!rewriteWhole(ctx.files, path, data)) {
-        ctx.ui.error(kWriteGroup1 + path + kWriteGroup2);
+    if (!ws.files.writeWhole(path, data)) {
+        ws.ui.error(kWriteGroup1 + path + kWriteGroup2);
         return false;
     }
     return true;
 }
 
-bool LoadMembersArr(Context &ctx, const QString &name)
+std::optional<QStringList> LoadMembersArr(Workstation &ws, const QString &name)
 {
-    ctx.MembersArr.clear();
-    const QString path = memberFilePath(ctx, name);
-    if (path.isEmpty() || !ctx.files.isFile(path))
-        return true;
+    const QString path = memberFilePath(ws, name);
+    if (path.isEmpty() || !ws.files.isFile(path))
+        return QStringList();
     FileError err;
-    const auto data = ctx.files.readAll(path, &err);
+    const auto data = ws.files.readAll(path, &err);
     if (!data) {
         if (isReadFailure(err))
-            ctx.ui.error(kMembersInvalid);
+            ws.ui.error(kMembersInvalid);
         else
-            ctx.ui.error(kMembersAccess + CutAtNul(name) + kMemberExt);
-        return false;
+            ws.ui.error(kMembersAccess + CutAtNul(name) + kMemberExt);
+        return std::nullopt;
     }
-    ctx.MembersArr = parseMemberFile(*data);
-    SortMembers(ctx);
-    return true;
+    QStringList members = parseMemberFile(*data);
+    SortMembers(members);
+    return members;
 }
 
-void SortGroups(Context &ctx)
+void SortGroups(UsersAndGroups &dir)
 {
-    sortByName(ctx.GroupsArr, [](const TGroupRec &g) -> const QString & { return g.GroupName; });
+    sortByName(dir.GroupsArr, [](const TGroupRec &g) -> const QString & { return g.GroupName; });
 }
 
-void SortMembers(Context &ctx)
+void SortMembers(QStringList &members)
 {
-    sortByName(ctx.MembersArr, [](const QString &m) -> const QString & { return m; });
+    sortByName(members, [](const QString &m) -> const QString & { return m; });
 }
 
 QString groupRecipientText(const QString &groupName)
@@ -209,10 +206,10 @@ QString groupRecipientText(const QString &groupName)
     return (QStringLiteral("(g)") + groupName).left(kGroupTextLen);
 }
 
-int FindGroupRecipient(const Context &ctx, const QString &text)
+int FindGroupRecipient(const UsersAndGroups &dir, const QString &text)
 {
-    for (size_t i = 0; i < ctx.GroupsArr.size(); ++i)
-        if (groupRecipientText(ctx.GroupsArr[i].GroupName) == text)
+    for (size_t i = 0; i < dir.GroupsArr.size(); ++i)
+        if (groupRecipientText(dir.GroupsArr[i].GroupName) == text)
             return int(i);
     return -1;
 }

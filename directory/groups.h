@@ -4,10 +4,14 @@
 // converted into member files once and then deleted.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace nv {
 
-class Context;
+class Workstation;
+struct UsersAndGroups;
 
 constexpr int kGroupRecSize = 268;
 constexpr int kGroupNameLen = 16;   // group and member names
@@ -32,30 +36,30 @@ TGroupRec decodeGroupRec(const char *p); // p holds kGroupRecSize bytes
 
 // Builds GroupsArr: converts "groups.dat" when present, then lists the
 // "*.nvg" files. False after a reported error with "groups.dat".
-bool LoadGroups(Context &ctx);
+bool LoadGroups(Workstation &ws, UsersAndGroups &dir);
 
-// Writes MembersArr, one name a line, as the member file of the group.
+// Writes members, one name a line, as the member file of the group.
 // Reports a failure itself; false then, and nothing was changed.
-bool WriteGroupFile(Context &ctx, const QString &name);
+bool WriteGroupFile(Workstation &ws, const QString &name, const QStringList &members);
 
-// Fills MembersArr with the sorted members of the group. A group without a
-// member file (deleted by another workstation, or a name that cannot name a
-// file) has no members. False after a reported error.
-bool LoadMembersArr(Context &ctx, const QString &name);
+// The sorted members of the group (MembersArr). A group without a member
+// file (deleted by another workstation, or a name that cannot name a file)
+// has no members. Nothing after a reported error.
+std::optional<QStringList> LoadMembersArr(Workstation &ws, const QString &name);
 
-// MembersArr := the names of entry.MemberList, each ended by "~".
-void SplitMemberList(Context &ctx, const TGroupRec &entry);
+// The names of entry.MemberList, each ended by "~".
+QStringList SplitMemberList(const TGroupRec &entry);
 
-void SortGroups(Context &ctx);
-void SortMembers(Context &ctx);
+void SortGroups(UsersAndGroups &dir);
+void SortMembers(QStringList &members);
 
 // The member file of a group, as found in the network directory; empty when
 // the name cannot name a file there (a separator in it, or no name).
-QString memberFilePath(const Context &ctx, const QString &name);
+QString memberFilePath(const Workstation &ws, const QString &name);
 
 // A group as offered among recipients: "(g)" + name, cut to 19 characters.
 QString groupRecipientText(const QString &groupName);
 // The index of the first group whose recipient text is exactly text, or -1.
-int FindGroupRecipient(const Context &ctx, const QString &text);
+int FindGroupRecipient(const UsersAndGroups &dir, const QString &text);
 
 } // namespace nv

@@ -1,24 +1,24 @@
 #include "directory/server_files.h"
 
-#include "mainwin/context.h"
 #include "platform/files.h"
+#include "platform/workstation.h"
 
 #include <cerrno>
 
 namespace nv {
 
-QString serverFilePath(const Context &ctx, const QString &fileName)
+QString serverFilePath(const Workstation &ws, const QString &fileName)
 {
-    if (!dirIsSet(ctx.ServerDir))
+    if (!dirIsSet(ws.ServerDir))
         return QString();
-    const QString exact = ctx.serverFile(fileName);
-    if (ctx.files.exists(exact))
+    const QString exact = ws.serverFile(fileName);
+    if (ws.files.exists(exact))
         return exact;
     // A name with pattern characters would match other files.
     if (fileName.contains(QLatin1Char('*')) || fileName.contains(QLatin1Char('?')))
         return exact;
-    const QStringList found = ctx.files.find(ctx.ServerDir, fileName);
-    return found.isEmpty() ? exact : ctx.serverFile(found.first());
+    const QStringList found = ws.files.find(ws.ServerDir, fileName);
+    return found.isEmpty() ? exact : ws.serverFile(found.first());
 }
 
 bool nameIsSafeForFile(const QString &name)

@@ -5,7 +5,7 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 class Files;
 struct FileError;
 
@@ -14,7 +14,7 @@ struct FileError;
 // (the file servers match names so, and older clients may have written
 // another case), else the exact name. Empty when the network directory is
 // not set.
-QString serverFilePath(const Context &ctx, const QString &fileName);
+QString serverFilePath(const Workstation &ws, const QString &fileName);
 
 // A name from a file or a record may become part of a file name only when it
 // holds no directory separator (and is not empty): it never names a file

@@ -3,9 +3,9 @@
 #include "directory/name_order.h"
 #include "directory/server_files.h"
 #include "directory/user_rec.h"
-#include "mainwin/context.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "store/short_string.h"
 
 namespace nv {
@@ -85,12 +85,12 @@ enum class Result28 {
 
 bool isAdminName(const QString &name) { return nameSortKey(name) == "ADMIN"; }
 
-bool askAdminPassword(Context &ctx, QString &password)
+bool askAdminPassword(Workstation &ws, QString &password)
 {
-    if (!ctx.enterAdminPassword)
+    if (!ws.enterAdminPassword)
         return false;
     QString entered;
-    if (!ctx.enterAdminPassword(entered))
+    if (!ws.enterAdminPassword(entered))
         return false;
     password = entered;
     return true;
@@ -99,34 +99,34 @@ bool askAdminPassword(Context &ctx, QString &password)
 // Puts the converted file in place of the old one, the old one having been
 // moved to backup (when movedOld). When that fails, the old file goes back,
 // so the network directory is never left without a users file.
-bool putConvertedInPlace(Context &ctx, const QString &newPath, const QString &path, const QString &backup,
+bool putConvertedInPlace(Workstation &ws, const QString &newPath, const QString &path, const QString &backup,
                          bool movedOld)
 {
-    if (ctx.files.rename(newPath, path))
+    if (ws.files.rename(newPath, path))
         return true;
-    if (movedOld && !ctx.files.exists(path))
-        renameNoReplace(ctx.files, backup, path);
+    if (movedOld && !ws.files.exists(path))
+        renameNoReplace(ws.files, backup, path);
     return false;
 }
 
-Result28 convert28(Context &ctx, const QString &path)
+Result28 convert28(Workstation &ws, const QString &path)
 {
     FileError err;
-    const auto data = ctx.files.readAll(path, &err);
+    const auto data = ws.files.readAll(path, &err);
     if (!data && !isReadFailure(err)) {
-        ctx.ui.error(k28Access);
+        ws.ui.error(k28Access);
         return Result28::Unreadable;
     }
-    const bool noLogins = ctx.files.exists(serverFilePath(ctx, kNoLoginsFileName));
-    const QString newPath = serverFilePath(ctx, kNewUsersFileName);
+    const bool noLogins = ws.files.exists(serverFilePath(ws, kNoLoginsFileName));
+    const QString newPath = serverFilePath(ws, kNewUsersFileName);
     // Created now, written whole at the end: a directory that takes no file
     // is found before anyone is asked anything.
-    if (!rewriteWhole(ctx.files, newPath, QByteArray())) {
-        ctx.ui.error(k28NewFile + newPath + kDataNotSaved);
+    if (!rewriteWhole(ws.files, newPath, QByteArray())) {
+        ws.ui.error(k28NewFile + newPath + kDataNotSaved);
         return Result28::Failed;
     }
     if (!data) {
-        ctx.ui.error(k28Record);
+        ws.ui.error(k28Record);
         return Result28::Unreadable;
     }
 
@@ -146,18 +146,18 @@ Result28 convert28(Context &ctx, const QString &path)
             rec.Privilege = readShortString(old, kOldUserRec28Size, 17, 2);
         }
         if (i == 0) {
-            ctx.ui.plain(noLogins ? k28FlagNoLogin : k28FlagLogin);
-            ctx.ui.plain(k28Levels);
+            ws.ui.plain(noLogins ? k28FlagNoLogin : k28FlagLogin);
+            ws.ui.plain(k28Levels);
         }
         rec.UsePassword = noLogins ? kNo : kYes;
         if (isAdmin) {
             QString password;
-            if (askAdminPassword(ctx, password)) {
+            if (askAdminPassword(ws, password)) {
                 rec.Password = password;
                 rec.UsePassword = kYes;
-                ctx.ui.plain(k28PasswordSet);
+                ws.ui.plain(k28PasswordSet);
             } else {
-                ctx.ui.plain(k28PasswordKept);
+                ws.ui.plain(k28PasswordKept);
             }
         }
         out += encodeUserRec(rec);
@@ -166,60 +166,60 @@ Result28 convert28(Context &ctx, const QString &path)
     if (!adminFound) {
         TUserRec admin{kUserRecVersion, kAdminName, kAdminLevel, QString(), kYes};
         QString password;
-        if (askAdminPassword(ctx, password)) {
+        if (askAdminPassword(ws, password)) {
             admin.Password = password;
-            ctx.ui.plain(k28PasswordSet);
+            ws.ui.plain(k28PasswordSet);
         } else {
-            ctx.ui.plain(k28PasswordLast);
-            if (askAdminPassword(ctx, password)) {
+            ws.ui.plain(k28PasswordLast);
+            if (askAdminPassword(ws, password)) {
                 admin.Password = password;
-                ctx.ui.plain(k28PasswordSet);
+                ws.ui.plain(k28PasswordSet);
             } else {
                 admin.Password = kDefaultAdminPassword;
-                ctx.ui.plain(k28PasswordDefault);
+                ws.ui.plain(k28PasswordDefault);
             }
         }
         out += encodeUserRec(admin);
     }
 
-    if (!rewriteWhole(ctx.files, newPath, out)) {
-        ctx.ui.error(k28NewFile + newPath + kDataNotSaved);
+    if (!rewriteWhole(ws.files, newPath, out)) {
+        ws.ui.error(k28NewFile + newPath + kDataNotSaved);
         return Result28::Failed;
     }
 
     // An older "users28.dat" is kept; the file converted now is replaced
     // by its conversion.
-    const QString backup = serverFilePath(ctx, kUsers28FileName);
+    const QString backup = serverFilePath(ws, kUsers28FileName);
     bool movedOld = false;
-    if (!ctx.files.exists(backup)) {
-        if (!renameNoReplace(ctx.files, path, backup)) {
-            ctx.ui.error(k28RenameOld);
+    if (!ws.files.exists(backup)) {
+        if (!renameNoReplace(ws.files, path, backup)) {
+            ws.ui.error(k28RenameOld);
             return Result28::Failed;
         }
         movedOld = true;
     }
-    if (!putConvertedInPlace(ctx, newPath, path, backup, movedOld)) {
-        ctx.ui.error(k28RenameNew);
+    if (!putConvertedInPlace(ws, newPath, path, backup, movedOld)) {
+        ws.ui.error(k28RenameNew);
         return Result28::Failed;
     }
     return Result28::Converted;
 }
 
-bool convert01(Context &ctx, const QString &path)
+bool convert01(Workstation &ws, const QString &path)
 {
     FileError err;
-    const auto data = ctx.files.readAll(path, &err);
+    const auto data = ws.files.readAll(path, &err);
     if (!data && !isReadFailure(err)) {
-        ctx.ui.error(k01Access);
+        ws.ui.error(k01Access);
         return false;
     }
-    const QString newPath = serverFilePath(ctx, kNewUsersFileName);
-    if (!rewriteWhole(ctx.files, newPath, QByteArray())) {
-        ctx.ui.error(k01NewFile + newPath + kDataNotSaved);
+    const QString newPath = serverFilePath(ws, kNewUsersFileName);
+    if (!rewriteWhole(ws.files, newPath, QByteArray())) {
+        ws.ui.error(k01NewFile + newPath + kDataNotSaved);
         return false;
     }
     if (!data) {
-        ctx.ui.error(k01Record);
+        ws.ui.error(k01Record);
         return false;
     }
 
@@ -233,22 +233,22 @@ bool convert01(Context &ctx, const QString &path)
         rec.UserName = readShortString(old, kOldUserRec01Size, 0, 16);
         rec.Password = rec.UserName;
         if (i == 0) {
-            ctx.ui.information(k01Intro);
-            if (ctx.ui.askYesNo(MsgKind::Confirmation, k01LevelQuestion)) {
-                ctx.ui.information(k01Managers);
+            ws.ui.information(k01Intro);
+            if (ws.ui.askYesNo(MsgKind::Confirmation, k01LevelQuestion)) {
+                ws.ui.information(k01Managers);
                 otherLevel = QStringLiteral("1");
             } else {
-                ctx.ui.information(k01Employees1 + rec.UserName + k01Employees2);
+                ws.ui.information(k01Employees1 + rec.UserName + k01Employees2);
                 otherLevel = QStringLiteral("2");
             }
-            if (ctx.ui.askYesNo(MsgKind::Confirmation, k01LoginQuestion)) {
-                ctx.ui.information(k01LoginOn);
+            if (ws.ui.askYesNo(MsgKind::Confirmation, k01LoginQuestion)) {
+                ws.ui.information(k01LoginOn);
                 usePassword = kYes;
             } else {
-                const QString noLogins = serverFilePath(ctx, kNoLoginsFileName);
-                if (!rewriteWhole(ctx.files, noLogins, QByteArray()))
-                    ctx.ui.error(k01NoLoginsFile + noLogins + kDataNotSaved);
-                ctx.ui.information(k01LoginOff);
+                const QString noLogins = serverFilePath(ws, kNoLoginsFileName);
+                if (!rewriteWhole(ws.files, noLogins, QByteArray()))
+                    ws.ui.error(k01NoLoginsFile + noLogins + kDataNotSaved);
+                ws.ui.information(k01LoginOff);
                 usePassword = kNo;
             }
             rec.Privilege = QStringLiteral("1");
@@ -259,18 +259,18 @@ bool convert01(Context &ctx, const QString &path)
         out += encodeUserRec(rec);
     }
 
-    if (!rewriteWhole(ctx.files, newPath, out)) {
-        ctx.ui.error(k01NewFile + newPath + kDataNotSaved);
+    if (!rewriteWhole(ws.files, newPath, out)) {
+        ws.ui.error(k01NewFile + newPath + kDataNotSaved);
         return false;
     }
     // An older "users01.dat" is never replaced.
-    const QString backup = serverFilePath(ctx, kUsers01FileName);
-    if (!renameNoReplace(ctx.files, path, backup)) {
-        ctx.ui.error(k01RenameOld);
+    const QString backup = serverFilePath(ws, kUsers01FileName);
+    if (!renameNoReplace(ws.files, path, backup)) {
+        ws.ui.error(k01RenameOld);
         return false;
     }
-    if (!putConvertedInPlace(ctx, newPath, path, backup, true)) {
-        ctx.ui.error(k01RenameNew);
+    if (!putConvertedInPlace(ws, newPath, path, backup, true)) {
+        ws.ui.error(k01RenameNew);
         return false;
     }
     return true;
@@ -303,25 +303,25 @@ OldUsersLayout guessOldUsersLayout(const QByteArray &fileBytes)
     return OldUsersLayout::Version28;
 }
 
-bool ConvertOldUserFile28(Context &ctx, const QString &path) { return convert28(ctx, path) == Result28::Converted; }
+bool ConvertOldUserFile28(Workstation &ws, const QString &path) { return convert28(ws, path) == Result28::Converted; }
 
-bool ConvertUserFile01(Context &ctx, const QString &path)
+bool ConvertUserFile01(Workstation &ws, const QString &path)
 {
-    const auto data = ctx.files.readAll(path);
+    const auto data = ws.files.readAll(path);
     if (!data || guessOldUsersLayout(*data) == OldUsersLayout::Version28) {
-        switch (convert28(ctx, path)) {
+        switch (convert28(ws, path)) {
         case Result28::Converted: return true;
         case Result28::Failed: return false;
         case Result28::Unreadable: break;
         }
     }
-    return convert01(ctx, path);
+    return convert01(ws, path);
 }
 
-bool ConvertUserFile(Context &ctx, const QString &path, const QString &version)
+bool ConvertUserFile(Workstation &ws, const QString &path, const QString &version)
 {
     Q_UNUSED(version); // every older version goes the same way
-    return ConvertUserFile01(ctx, path);
+    return ConvertUserFile01(ws, path);
 }
 
 } // namespace nv

@@ -14,7 +14,7 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 
 constexpr int kOldUserRec01Size = 17;
 constexpr int kOldUserRec28Size = 37;
@@ -27,14 +27,14 @@ inline const QString kDefaultAdminPassword = QStringLiteral("Korvu");
 
 // For a users file whose records are not "3.0" (version: the first record's
 // version text, for the caller's messages).
-bool ConvertUserFile(Context &ctx, const QString &path, const QString &version);
+bool ConvertUserFile(Workstation &ws, const QString &path, const QString &version);
 
 // Converts an older file: as version 2.8 unless the file is recognised as
 // version 01, as version 01 when the 2.8 conversion could not open it.
-bool ConvertUserFile01(Context &ctx, const QString &path);
+bool ConvertUserFile01(Workstation &ws, const QString &path);
 
 // The version-2.8 conversion alone.
-bool ConvertOldUserFile28(Context &ctx, const QString &path);
+bool ConvertOldUserFile28(Workstation &ws, const QString &path);
 
 // The older layout a file is in. Version 01 when its size is a multiple of
 // 17 but not of 37, or a multiple of both whose 37-byte records do not all

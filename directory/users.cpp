@@ -3,9 +3,10 @@
 #include "directory/name_order.h"
 #include "directory/server_files.h"
 #include "directory/user_conversions.h"
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 
 namespace nv {
 
@@ -25,20 +26,20 @@ const QString kEditSaveFailed2 = QStringLiteral("\".  Data was not saved.");
 // Which opening of the file a failure belongs to.
 enum class Pass { First, AfterConvert01, AfterConvertVersion };
 
-bool writeUsersFile(Context &ctx, const QString &path)
+bool writeUsersFile(Workstation &ws, const UsersAndGroups &dir, const QString &path)
 {
     if (path.isEmpty())
         return false;
     QByteArray data;
-    data.reserve(qsizetype(ctx.UsersArr.size()) * kUserRecSize);
-    for (const TUserRec &u : ctx.UsersArr)
+    data.reserve(qsizetype(dir.UsersArr.size()) * kUserRecSize);
+    for (const TUserRec &u : dir.UsersArr)
         data += encodeUserRec(u);
-    return rewriteWhole(ctx.files, path, data);
+    return ws.files.writeWhole(path, data);
 }
 
 } // namespace
 
-QString usersFilePath(const Context &ctx) { return serverFilePath(ctx, kUsersFileName); }
+QString usersFilePath(const Workstation &ws) { return serverFilePath(ws, kUsersFileName); }
 
 bool isOlderUsersLayout(const QByteArray &fileBytes)
 {
@@ -51,70 +52,71 @@ bool isOlderUsersLayout(const QByteArray &fileBytes)
     return true;
 }
 
-bool isOlderUsersLayout(const Context &ctx)
+bool isOlderUsersLayout(const Workstation &ws)
 {
-    const QString path = usersFilePath(ctx);
-    if (path.isEmpty() || !ctx.files.isFile(path))
+    const QString path = usersFilePath(ws);
+    if (path.isEmpty() || !ws.files.isFile(path))
         return false;
-    const auto data = ctx.files.readAll(path);
+    const auto data = ws.files.readAll(path);
     return data && isOlderUsersLayout(*data);
 }
 
-bool LoadUsers(Context &ctx)
+UsersLoad LoadUsers(Workstation &ws, UsersAndGroups &dir)
 {
-    ctx.UsersArr.clear();
-    ctx.CurUserIdx = -1;
-    if (!dirIsSet(ctx.ServerDir)) {
-        ctx.NoUsersFlag = true;
-        return true;
+    dir.UsersArr.clear();
+    dir.CurUserIdx = -1;
+    if (!dirIsSet(ws.ServerDir)) {
+        dir.NoUsersFlag = true;
+        return UsersLoad::Loaded;
     }
-    const QString path = usersFilePath(ctx);
-    if (!ctx.files.isFile(path)) {
-        ctx.NoUsersFlag = true;
-        return true;
+    const QString path = usersFilePath(ws);
+    if (!ws.files.isFile(path)) {
+        dir.NoUsersFlag = true;
+        return UsersLoad::Loaded;
     }
 
     Pass pass = Pass::First;
     QString oldVersion; // the version text of the file converted
-    const auto openFailed = [&ctx, &pass, &oldVersion]() {
-        ctx.UsersArr.clear();
+    const auto openFailed = [&ws, &dir, &pass, &oldVersion]() {
+        dir.UsersArr.clear();
         switch (pass) {
-        case Pass::First: ctx.ui.error(kUsersAccess); break;
-        case Pass::AfterConvert01: ctx.ui.error(kUsersAccess01); break;
-        case Pass::AfterConvertVersion: ctx.ui.error((kUsersAccessNew + oldVersion).left(kUsersAccessNewMax)); break;
+        case Pass::First: ws.ui.error(kUsersAccess); break;
+        case Pass::AfterConvert01: ws.ui.error(kUsersAccess01); break;
+        case Pass::AfterConvertVersion: ws.ui.error((kUsersAccessNew + oldVersion).left(kUsersAccessNewMax)); break;
         }
-        return false;
+        return UsersLoad::Failed;
     };
 
+    UsersLoad result = UsersLoad::Loaded;
     for (;;) {
-        ctx.UsersArr.clear();
+        dir.UsersArr.clear();
         FileError err;
-        const auto data = ctx.files.readAll(path, &err);
+        const auto data = ws.files.readAll(path, &err);
         if (!data) {
             // After a conversion the file must read as converted: asking
             // again would convert again without end.
             if (!isReadFailure(err) || pass != Pass::First)
                 return openFailed();
-            ctx.UsersArr.push_back(TUserRec{QString(), QString(), QString(), QString(), QString()});
-            if (ctx.ui.askYesNo(MsgKind::Warning, kConvertNow)) {
-                if (!ConvertUserFile01(ctx, path)) {
-                    ctx.UsersArr.clear();
-                    return false; // the conversion showed why
+            dir.UsersArr.push_back(TUserRec{QString(), QString(), QString(), QString(), QString()});
+            if (ws.ui.askYesNo(MsgKind::Warning, kConvertNow)) {
+                if (!ConvertUserFile01(ws, path)) {
+                    dir.UsersArr.clear();
+                    return UsersLoad::Failed; // the conversion showed why
                 }
                 pass = Pass::AfterConvert01;
                 continue;
             }
             // Declined: the program stops. The entry that failed stays.
-            ctx.QuitFlag = true;
+            result = UsersLoad::Declined;
             break;
         }
         if (isOlderUsersLayout(*data)) {
             if (pass != Pass::First)
                 return openFailed(); // converted, and still not current
             oldVersion = decodeUserRec(data->constData()).Version;
-            if (!ConvertUserFile(ctx, path, oldVersion)) {
-                ctx.UsersArr.clear();
-                return false;
+            if (!ConvertUserFile(ws, path, oldVersion)) {
+                dir.UsersArr.clear();
+                return UsersLoad::Failed;
             }
             pass = Pass::AfterConvertVersion;
             continue;
@@ -122,58 +124,58 @@ bool LoadUsers(Context &ctx)
         // A trailing partial record is never read. A record of a current
         // file whose tag was damaged is still a user: it is kept as read.
         const qsizetype count = data->size() / kUserRecSize;
-        ctx.UsersArr.reserve(size_t(count));
+        dir.UsersArr.reserve(size_t(count));
         for (qsizetype i = 0; i < count; ++i)
-            ctx.UsersArr.push_back(decodeUserRec(data->constData() + i * kUserRecSize));
+            dir.UsersArr.push_back(decodeUserRec(data->constData() + i * kUserRecSize));
         break;
     }
 
-    if (!ctx.UsersArr.empty()) {
-        ctx.NoUsersFlag = false;
-        SortUsers(ctx);
+    if (!dir.UsersArr.empty()) {
+        dir.NoUsersFlag = false;
+        SortUsers(dir);
     } else {
-        ctx.NoUsersFlag = true;
+        dir.NoUsersFlag = true;
     }
-    ctx.CurUserIdx = FindUser(ctx, ctx.settings.UserName);
-    return true;
+    dir.CurUserIdx = FindUser(dir, ws.settings.UserName);
+    return result;
 }
 
-void SortUsers(Context &ctx)
+void SortUsers(UsersAndGroups &dir)
 {
-    sortByName(ctx.UsersArr, [](const TUserRec &u) -> const QString & { return u.UserName; });
+    sortByName(dir.UsersArr, [](const TUserRec &u) -> const QString & { return u.UserName; });
 }
 
-bool SettingsSaveUsers(Context &ctx)
+bool SettingsSaveUsers(Workstation &ws, const UsersAndGroups &dir)
 {
-    if (writeUsersFile(ctx, usersFilePath(ctx)))
+    if (writeUsersFile(ws, dir, usersFilePath(ws)))
         return true;
-    ctx.ui.plain(kSettingsSaveFailed);
+    ws.ui.plain(kSettingsSaveFailed);
     return false;
 }
 
-bool EditUsersSaveUsers(Context &ctx)
+bool EditUsersSaveUsers(Workstation &ws, const UsersAndGroups &dir)
 {
-    const QString path = usersFilePath(ctx);
-    if (writeUsersFile(ctx, path))
+    const QString path = usersFilePath(ws);
+    if (writeUsersFile(ws, dir, path))
         return true;
-    ctx.ui.error(kEditSaveFailed1 + (path.isEmpty() ? Files::join(ctx.ServerDir, kUsersFileName) : path) +
+    ws.ui.error(kEditSaveFailed1 + (path.isEmpty() ? Files::join(ws.ServerDir, kUsersFileName) : path) +
                  kEditSaveFailed2);
     return false;
 }
 
-int FindUser(const Context &ctx, const QString &name)
+int FindUser(const UsersAndGroups &dir, const QString &name)
 {
-    for (size_t i = 0; i < ctx.UsersArr.size(); ++i)
-        if (ctx.UsersArr[i].UserName == name)
+    for (size_t i = 0; i < dir.UsersArr.size(); ++i)
+        if (dir.UsersArr[i].UserName == name)
             return int(i);
     return -1;
 }
 
-void SetCurrentUser(Context &ctx)
+void SetCurrentUser(Workstation &ws, UsersAndGroups &dir)
 {
-    ctx.CurUserIdx = FindUser(ctx, ctx.settings.UserName);
-    if (ctx.CurUserIdx >= 0)
-        ctx.settings.Privilege = ctx.UsersArr[size_t(ctx.CurUserIdx)].Privilege;
+    dir.CurUserIdx = FindUser(dir, ws.settings.UserName);
+    if (dir.CurUserIdx >= 0)
+        ws.settings.Privilege = dir.UsersArr[size_t(dir.CurUserIdx)].Privilege;
 }
 
 } // namespace nv

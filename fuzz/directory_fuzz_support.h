@@ -1,10 +1,11 @@
 #pragma once
 // What the users and groups fuzzers share: a silent Ui whose answers come
-// from the input, a fresh network directory per run, and a context on it.
-#include "mainwin/context.h"
+// from the input, a fresh network directory per run, and a workstation on it.
+#include "directory/users_and_groups.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -84,8 +85,8 @@ inline std::uint32_t bitsOf(const std::uint8_t *data, size_t size)
 struct Station {
     explicit Station(std::uint32_t bits) : ui(bits)
     {
-        ctx.ServerDir = networkDir();
-        ctx.enterAdminPassword = [this](QString &password) {
+        ws.ServerDir = networkDir();
+        ws.enterAdminPassword = [this](QString &password) {
             if (!ui.nextBit())
                 return false;
             password = QStringLiteral("fuzzpass");
@@ -96,7 +97,8 @@ struct Station {
     nv::Files files;
     nv::FixedClock clock{QDateTime(QDate(2008, 2, 24), QTime(9, 5, 0))};
     nv::SeededRandom random{1};
-    nv::Context ctx{nv::Platform{ui, files, clock, random}};
+    nv::Workstation ws{nv::Platform{ui, files, clock, random}};
+    nv::UsersAndGroups dir;
 };
 
 // A broken promise of the code under test.

@@ -15,13 +15,13 @@ using namespace nvfuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     Station st(bitsOf(data, size));
-    NV_FUZZ_CHECK(writeFile(st.ctx.serverFile(QStringLiteral("groups.dat")), data, size));
+    NV_FUZZ_CHECK(writeFile(st.ws.serverFile(QStringLiteral("groups.dat")), data, size));
 
-    if (!LoadGroups(st.ctx)) {
+    if (!LoadGroups(st.ws, st.dir)) {
         std::fprintf(stderr, "LoadGroups failed: %s\n", qPrintable(st.ui.lastText));
         std::abort();
     }
-    const auto &groups = st.ctx.GroupsArr;
+    const auto &groups = st.dir.GroupsArr;
     NV_FUZZ_CHECK(qsizetype(groups.size()) <= qsizetype(size) / kGroupRecSize);
     for (size_t i = 0; i < groups.size(); ++i) {
         NV_FUZZ_CHECK(!groups[i].GroupName.isEmpty() && groups[i].GroupName.size() <= kGroupNameLen);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
             NV_FUZZ_CHECK(CompareNames(groups[i - 1].GroupName, groups[i].GroupName) <= 0);
     }
     // Nothing but files in the network directory itself.
-    const QDir dir(st.ctx.ServerDir);
+    const QDir dir(st.ws.ServerDir);
     NV_FUZZ_CHECK(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     return 0;
 }

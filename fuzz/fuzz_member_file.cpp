@@ -10,18 +10,18 @@ using namespace nvfuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     Station st(bitsOf(data, size));
-    NV_FUZZ_CHECK(writeFile(st.ctx.serverFile(QStringLiteral("G.nvg")), data, size));
+    NV_FUZZ_CHECK(writeFile(st.ws.serverFile(QStringLiteral("G.nvg")), data, size));
 
-    NV_FUZZ_CHECK(LoadMembersArr(st.ctx, QStringLiteral("G")));
-    const QStringList members = st.ctx.MembersArr;
+    const auto loaded = LoadMembersArr(st.ws, QStringLiteral("G"));
+    NV_FUZZ_CHECK(loaded);
+    const QStringList members = *loaded;
     for (qsizetype i = 0; i < members.size(); ++i) {
         NV_FUZZ_CHECK(members[i].size() <= kGroupNameLen);
         NV_FUZZ_CHECK(!members[i].contains(QLatin1Char('\r')) && !members[i].contains(QLatin1Char('\n')));
         if (i > 0)
             NV_FUZZ_CHECK(CompareNames(members[i - 1], members[i]) <= 0);
     }
-    NV_FUZZ_CHECK(WriteGroupFile(st.ctx, QStringLiteral("G")));
-    NV_FUZZ_CHECK(LoadMembersArr(st.ctx, QStringLiteral("G")));
-    NV_FUZZ_CHECK(st.ctx.MembersArr == members);
+    NV_FUZZ_CHECK(WriteGroupFile(st.ws, QStringLiteral("G"), members));
+    NV_FUZZ_CHECK(LoadMembersArr(st.ws, QStringLiteral("G")) == members);
     return 0;
 }

@@ -16,17 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     if (bytes.size() % kOldUserRec01Size)
         bytes.append(QByteArray(kOldUserRec01Size - bytes.size() % kOldUserRec01Size, '\0'));
     Station st(bitsOf(data, size));
-    const QString path = st.ctx.serverFile(kUsersFileName);
+    const QString path = st.ws.serverFile(kUsersFileName);
     NV_FUZZ_CHECK(st.files.writeWhole(path, bytes));
 
     const bool as01 = guessOldUsersLayout(bytes) == OldUsersLayout::Version01;
-    if (!ConvertUserFile01(st.ctx, path))
+    if (!ConvertUserFile01(st.ws, path))
         return 0;
-    NV_FUZZ_CHECK(LoadUsers(st.ctx));
+    NV_FUZZ_CHECK(LoadUsers(st.ws, st.dir) == UsersLoad::Loaded);
     if (as01) {
-        NV_FUZZ_CHECK(qsizetype(st.ctx.UsersArr.size()) == bytes.size() / kOldUserRec01Size);
-        NV_FUZZ_CHECK(st.files.exists(st.ctx.serverFile(kUsers01FileName)));
-        for (const TUserRec &u : st.ctx.UsersArr)
+        NV_FUZZ_CHECK(qsizetype(st.dir.UsersArr.size()) == bytes.size() / kOldUserRec01Size);
+        NV_FUZZ_CHECK(st.files.exists(st.ws.serverFile(kUsers01FileName)));
+        for (const TUserRec &u : st.dir.UsersArr)
             NV_FUZZ_CHECK(u.Password == u.UserName && (u.Privilege == "1" || u.Privilege == "2"));
     }
     return 0;

@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         bytes[3] = '0';
     }
     Station st(bitsOf(data, size));
-    NV_FUZZ_CHECK(st.files.writeWhole(st.ctx.serverFile(kUsersFileName), bytes));
+    NV_FUZZ_CHECK(st.files.writeWhole(st.ws.serverFile(kUsersFileName), bytes));
 
-    NV_FUZZ_CHECK(LoadUsers(st.ctx));
-    const auto &users = st.ctx.UsersArr;
+    NV_FUZZ_CHECK(LoadUsers(st.ws, st.dir) == UsersLoad::Loaded);
+    const auto &users = st.dir.UsersArr;
     NV_FUZZ_CHECK(qsizetype(users.size()) == bytes.size() / kUserRecSize);
-    NV_FUZZ_CHECK(st.ctx.NoUsersFlag == users.empty());
+    NV_FUZZ_CHECK(st.dir.NoUsersFlag == users.empty());
     for (size_t i = 1; i < users.size(); ++i)
         NV_FUZZ_CHECK(CompareNames(users[i - 1].UserName, users[i].UserName) <= 0);
     for (const TUserRec &u : users) {
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     }
 
     const std::vector<TUserRec> loaded = users;
-    NV_FUZZ_CHECK(EditUsersSaveUsers(st.ctx));
-    NV_FUZZ_CHECK(LoadUsers(st.ctx));
+    NV_FUZZ_CHECK(EditUsersSaveUsers(st.ws, st.dir));
+    NV_FUZZ_CHECK(LoadUsers(st.ws, st.dir) == UsersLoad::Loaded);
     NV_FUZZ_CHECK(users.size() == loaded.size());
     for (size_t i = 0; i < users.size(); ++i) {
         TUserRec expected = loaded[i];

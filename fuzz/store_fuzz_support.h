@@ -1,11 +1,10 @@
 #pragma once
 // What the message store fuzzers share: a silent Ui, a fresh local working
 // directory per run with its mailbox, and checks of the layouts' promises.
-#include "mainwin/context.h"
-#include "mainwin/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "store/helpers.h"
 #include "store/msg_info_rec.h"
 #include "store/short_string.h"
@@ -54,18 +53,18 @@ struct Station {
     Station()
     {
         const QString root = freshDir();
-        ctx.LocalDir = root + QStringLiteral("/local");
-        ctx.ServerDir = root + QStringLiteral("/net");
-        QDir().mkpath(ctx.mailboxDir());
-        QDir().mkpath(ctx.queueDir());
-        ctx.settings.UserName = QStringLiteral("BOB");
-        nv::ComputeFolderBases(ctx);
+        ws.LocalDir = root + QStringLiteral("/local");
+        ws.ServerDir = root + QStringLiteral("/net");
+        QDir().mkpath(ws.mailboxDir());
+        QDir().mkpath(ws.queueDir());
+        ws.settings.UserName = QStringLiteral("BOB");
+        nv::ComputeFolderBases(ws);
     }
     SilentUi ui;
     nv::Files files;
     nv::FixedClock clock{QDateTime(QDate(2008, 2, 24), QTime(9, 5, 0))};
     nv::SeededRandom random{1};
-    nv::Context ctx{nv::Platform{ui, files, clock, random}};
+    nv::Workstation ws{nv::Platform{ui, files, clock, random}};
 };
 
 // A broken promise of the code under test.

@@ -3,8 +3,8 @@
 #include "admin/admin_password_dialog.h"
 #include "directory/groups.h"
 #include "directory/users.h"
+#include "directory/users_and_groups.h"
 #include "mainwin/about_box_dialog.h"
-#include "mainwin/context.h"
 #include "mainwin/main_texts.h"
 #include "mainwin/poll.h"
 #include "mainwin/presence.h"
@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/ini_profile.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "reading/new_msgs_form.h"
 #include "reading/read_msg_form.h"
 #include "store/folders.h"
@@ -72,7 +73,8 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &
 
 } // namespace
 
-TNvMainForm::TNvMainForm(Context &ctx, QWidget *parent) : QMainWindow(parent), m_ctx(ctx)
+TNvMainForm::TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
+    : QMainWindow(parent), m_ws(ws), m_dir(dir)
 {
     setObjectName(QStringLiteral("NvMainForm"));
     setWindowTitle(QStringLiteral("Norvane"));
@@ -87,17 +89,17 @@ TNvMainForm::TNvMainForm(Context &ctx, QWidget *parent) : QMainWindow(parent), m
 
     buildControls();
     buildMenus();
-    installAdminPasswordDialog(ctx, this);
+    installAdminPasswordDialog(ws, this);
 
     // 1. Locate the settings file.
     const SettingsLocation loc =
-        LocateSettingsFile(ctx.files, QDir::currentPath(), documentsDirectory(), configDirectory());
-    ctx.INIFolder = loc.INIFolder;
-    ctx.Client = loc.Client;
-    ctx.iniPath = loc.iniPath;
+        LocateSettingsFile(ws.files, QDir::currentPath(), documentsDirectory(), configDirectory());
+    ws.INIFolder = loc.INIFolder;
+    ws.Client = loc.Client;
+    ws.iniPath = loc.iniPath;
 
     // 2. Geometry and column widths, with resize handling still off.
-    IniProfile ini(ctx.files, ctx.iniPath);
+    IniProfile ini(ws.files, ws.iniPath);
     const int h = ini.readInt(kFrmMain, QStringLiteral("Height"), 421);
     const int w = ini.readInt(kFrmMain, QStringLiteral("Width"), 489);
     static const int defaults[4] = {12, 128, 70, 175};
@@ -112,23 +114,22 @@ TNvMainForm::TNvMainForm(Context &ctx, QWidget *parent) : QMainWindow(parent), m
     // 3. Headings are set with the grid.
 
     // 4. Settings.
-    ctx.QuitFlag = false;
-    LoadSettings(ctx, false, ctx.args.size() >= 2 ? ctx.args.at(1) : QString());
-    YourNameFld->setText(ctx.settings.UserName);
+    m_quit = false;
+    LoadSettings(ws, false, ws.args.size() >= 2 ? ws.args.at(1) : QString());
+    YourNameFld->setText(ws.settings.UserName);
 
     // 5.
     m_resizeEnabled = true;
-    ctx.settings.PresenceWindow = 1;
+    ws.settings.PresenceWindow = 1;
     applyResizeRules();
 }
 
-Context &TNvMainForm::context() { return m_ctx; }
-bool TNvMainForm::startUpAbandoned() const { return m_ctx.QuitFlag; }
+bool TNvMainForm::startUpAbandoned() const { return m_quit; }
 
 TNvMainForm::~TNvMainForm()
 {
     m_closing = true;
-    SaveSettings(m_ctx, false);
+    SaveSettings(m_ws, false);
 }
 
 void TNvMainForm::buildControls()
@@ -266,7 +267,7 @@ void TNvMainForm::resizeOuter(int w, int h)
 
 void TNvMainForm::applyResizeRules()
 {
-    if (!m_resizeEnabled || m_closing || m_ctx.QuitFlag)
+    if (!m_resizeEnabled || m_closing || m_quit)
         return;
     const int W = outerSize().width();
     const int H = outerSize().height();
@@ -316,7 +317,7 @@ void TNvMainForm::applyResizeRules()
 
     applyMsgGridColumns(gridList);
 
-    IniProfile ini(m_ctx.files, m_ctx.iniPath);
+    IniProfile ini(m_ws.files, m_ws.iniPath);
     ini.writeInt(kFrmMain, QStringLiteral("Height"), H);
     ini.writeInt(kFrmMain, QStringLiteral("Width"), W);
 }
@@ -340,7 +341,7 @@ void TNvMainForm::showEvent(QShowEvent *e)
 void TNvMainForm::paintEvent(QPaintEvent *e)
 {
     QMainWindow::paintEvent(e);
-    if (m_ctx.QuitFlag)
+    if (m_quit)
         endProgram();
     else if (m_started)
         SetPrivileges();
@@ -350,11 +351,14 @@ bool TNvMainForm::StartUp()
 {
     Timer1->stop();
     Timer2->stop();
-    VersionFld->setText(VersionText(m_ctx.Client));
-    if (!LoadUsers(m_ctx))
+    VersionFld->setText(VersionText(m_ws.Client));
+    const UsersLoad users = LoadUsers(m_ws, m_dir);
+    if (users == UsersLoad::Declined)
+        m_quit = true;
+    if (users == UsersLoad::Failed)
         return false;
-    SetCurrentUser(m_ctx);
-    if (!LoadGroups(m_ctx))
+    SetCurrentUser(m_ws, m_dir);
+    if (!LoadGroups(m_ws, m_dir))
         return false;
     refreshFolders();
     SetTimers();
@@ -366,14 +370,14 @@ bool TNvMainForm::StartUp()
 void TNvMainForm::SetTimers()
 {
     // The settings window takes no value below 5 seconds; a file edited by hand gets the same floor.
-    Timer1->setInterval(std::max(m_ctx.settings.MsgTimer, 5) * 1000);
+    Timer1->setInterval(std::max(m_ws.settings.MsgTimer, 5) * 1000);
     Timer2->setInterval(1000);
 }
 
 bool TNvMainForm::CheckForMsgs(bool forced)
 {
     Timer1->stop();
-    const PollResult r = nv::CheckForMsgs(m_ctx, forced);
+    const PollResult r = nv::CheckForMsgs(m_ws, forced);
     if (r.networkLost) {
         endProgram();
         return false;
@@ -384,9 +388,9 @@ bool TNvMainForm::CheckForMsgs(bool forced)
         else if (r.flash)
             Timer2->start();
     }
-    // The folder shown may have been reloaded by an on-demand poll.
+    // On demand the folder shown is read again too.
     if (forced)
-        showFolderMsgs(FolderLoadResult{!m_ctx.Msgs.empty()});
+        showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
     if (r.show) {
         openMessageInbox();
         refreshFolders();
@@ -404,12 +408,12 @@ void TNvMainForm::Timer1Timer()
         Timer1->start();
 }
 
-void TNvMainForm::Timer2Timer() { m_ctx.ui.flash(); }
+void TNvMainForm::Timer2Timer() { m_ws.ui.flash(); }
 
 void TNvMainForm::getMessages()
 {
     if (!CheckForMsgs(true))
-        m_ctx.ui.plain(texts::InboxEmpty);
+        m_ws.ui.plain(texts::InboxEmpty);
     focusMinimize();
 }
 
@@ -420,42 +424,39 @@ void TNvMainForm::openMessageInbox()
         return;
     }
     if (!m_inbox)
-        m_inbox = new TNewMsgsForm(m_ctx, this, readWindow());
-    m_ctx.ui.showModal(m_inbox);
+        m_inbox = new TNewMsgsForm(m_ws, this, readWindow());
+    m_ws.ui.showModal(m_inbox);
 }
 
 TReadMsgForm *TNvMainForm::readWindow()
 {
     if (!m_read)
-        m_read = new TReadMsgForm(m_ctx, this);
+        m_read = new TReadMsgForm(m_ws, this);
     return m_read;
 }
 
 void TNvMainForm::ReadCurrentMsg()
 {
-    if (m_ctx.Msgs.empty())
+    if (m_shown.Msgs.empty())
         return;
     Timer1->stop();
     const int index = std::max(0, gridList->currentRow());
     TReadMsgForm *read = readWindow();
-    m_ctx.MsgRemoved = false;
-    m_ctx.MsgSaved = false;
-    if (read->fillFromFolderRecord(index)) {
-        m_ctx.ui.showModal(read);
-        if (m_ctx.MsgRemoved) {
-            m_ctx.MsgRemoved = false;
-            DeleteCurrentMsg();
-        }
+    if (read->fillFromFolderRecord(m_shown, index)) {
+        m_ws.ui.showModal(read);
+        const ReadOutcome &outcome = read->outcome();
+        if (outcome.MsgRemoved())
+            DeleteCurrentMsg(outcome.MsgSaved());
     }
     const int row = gridList->currentRow();
-    showFolderMsgs(LoadFolderMsgs(m_ctx));
+    showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
     if (row >= 0 && row < gridList->rowCount())
         gridList->selectRow(row);
     Timer1->start();
     focusMinimize();
 }
 
-void TNvMainForm::refreshFolders() { showFolders(RefreshFolders(m_ctx)); }
+void TNvMainForm::refreshFolders() { showFolders(RefreshFolders(m_ws, m_shown)); }
 
 void TNvMainForm::showFolders(const FolderRefresh &r)
 {
@@ -468,11 +469,11 @@ void TNvMainForm::showFolders(const FolderRefresh &r)
 
 void TNvMainForm::showFolderMsgs(const FolderLoadResult &r)
 {
-    const auto &msgs = m_ctx.Msgs;
+    const auto &msgs = m_shown.Msgs;
     gridList->clearContents();
     gridList->setRowCount(std::max<int>(1, static_cast<int>(msgs.size())));
     for (int i = 0; i < static_cast<int>(msgs.size()); ++i)
-        setMsgGridRow(gridList, i, msgs[i], i < m_ctx.MsgTexts.size() ? m_ctx.MsgTexts[i] : QString());
+        setMsgGridRow(gridList, i, msgs[i], m_shown.MsgTexts.value(i));
     if (r.commandsEnabled) {
         ReadMsgBtn->setEnabled(*r.commandsEnabled);
         DelMsgBtn->setEnabled(*r.commandsEnabled);
@@ -485,23 +486,22 @@ void TNvMainForm::showFolderMsgs(const FolderLoadResult &r)
 
 void TNvMainForm::delMsgBtnClick()
 {
-    if (!m_ctx.ui.askYesNo(MsgKind::Information, texts::DeleteCurrentQuestion)) {
+    if (!m_ws.ui.askYesNo(MsgKind::Information, texts::DeleteCurrentQuestion)) {
         focusMinimize();
         return;
     }
-    m_ctx.MsgSaved = false;
-    DeleteCurrentMsg();
+    DeleteCurrentMsg(false);
     focusMinimize();
 }
 
-void TNvMainForm::DeleteCurrentMsg()
+void TNvMainForm::DeleteCurrentMsg(bool msgSaved)
 {
-    if (m_ctx.Msgs.empty())
+    if (m_shown.Msgs.empty())
         return;
     const int index = std::max(0, gridList->currentRow());
-    DeleteFolderMsg(m_ctx, index, m_ctx.MsgSaved);
+    DeleteFolderMsg(m_ws, m_shown, index, msgSaved);
     refreshFolders();
-    const int count = static_cast<int>(m_ctx.Msgs.size());
+    const int count = static_cast<int>(m_shown.Msgs.size());
     if (count > 0) {
         gridList->selectRow(std::min(index, count - 1));
     } else {
@@ -515,41 +515,41 @@ void TNvMainForm::folderListClicked()
     QListWidgetItem *item = FolderList->currentItem();
     if (!item)
         return;
-    m_ctx.settings.LastFolder = item->text().left(13);
-    showFolderMsgs(LoadFolderMsgs(m_ctx));
+    m_ws.settings.LastFolder = item->text().left(13);
+    showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
 }
 
 void TNvMainForm::runStartUp()
 {
     Timer1->stop();
-    TUserSettings &s = m_ctx.settings;
+    TUserSettings &s = m_ws.settings;
     if (s.SettingsMissing) {
-        m_ctx.ui.plain(texts::EnterSettingsFirst);
-        if (dirIsSet(m_ctx.ServerDir) && !LoadUsers(m_ctx))
-            m_ctx.QuitFlag = true;
+        m_ws.ui.plain(texts::EnterSettingsFirst);
+        if (dirIsSet(m_ws.ServerDir) && LoadUsers(m_ws, m_dir) != UsersLoad::Loaded)
+            m_quit = true;
         // The settings window takes over here once it exists; until then the
         // settings stay missing and start-up is abandoned.
-        if (!dirIsSet(m_ctx.ServerDir) || !dirIsSet(m_ctx.LocalDir) || s.UserName.isEmpty())
-            m_ctx.QuitFlag = true;
+        if (!dirIsSet(m_ws.ServerDir) || !dirIsSet(m_ws.LocalDir) || s.UserName.isEmpty())
+            m_quit = true;
         else
             s.SettingsMissing = false;
     }
-    if (!m_ctx.QuitFlag) {
+    if (!m_quit) {
         if (!StartUp())
             m_closing = true;
     }
-    if (!m_ctx.QuitFlag) {
+    if (!m_quit) {
         gridList->setFocus();
         // The users window takes over here once it exists.
-        if (m_ctx.NoUsersFlag)
-            m_ctx.ui.plain(texts::SetupUsersFirst);
+        if (m_dir.NoUsersFlag)
+            m_ws.ui.plain(texts::SetupUsersFirst);
     }
     // The login follows here once it exists; until then the remembered user is signed in.
-    if (!m_closing && !m_ctx.QuitFlag && s.StartMinimized)
+    if (!m_closing && !m_quit && s.StartMinimized)
         minimizeApp();
-    if (!m_ctx.QuitFlag)
-        StampActivityFile(m_ctx);
-    if (m_ctx.QuitFlag)
+    if (!m_quit)
+        StampActivityFile(m_ws);
+    if (m_quit)
         QTimer::singleShot(0, this, &TNvMainForm::endProgram);
     else
         SetPrivileges();
@@ -568,8 +568,8 @@ void TNvMainForm::endProgram()
 
 void TNvMainForm::SetPrivileges()
 {
-    YourNameFld->setText(m_ctx.settings.UserName);
-    const QString &p = m_ctx.settings.Privilege;
+    YourNameFld->setText(m_ws.settings.UserName);
+    const QString &p = m_ws.settings.Privilege;
     const bool maySend = p == QLatin1String("0") || p == QLatin1String("1");
     Q_UNUSED(maySend); // the composing windows arrive later; their commands stay disabled until then
     const bool admin = p == QLatin1String("0");
@@ -584,7 +584,7 @@ void TNvMainForm::ConfirmExit()
         return;
     }
     Timer1->stop();
-    if (m_ctx.ui.askYesNo(MsgKind::Confirmation, texts::ExitQuestion)) {
+    if (m_ws.ui.askYesNo(MsgKind::Confirmation, texts::ExitQuestion)) {
         m_exitConfirmed = true;
         close();
         QCoreApplication::quit();
@@ -608,13 +608,13 @@ void TNvMainForm::focusMinimize() { MinimizeBtn->setFocus(); }
 
 void TNvMainForm::minimizeApp()
 {
-    m_ctx.ui.minimizeApp();
+    m_ws.ui.minimizeApp();
     focusMinimize();
 }
 
 void TNvMainForm::showHelp()
 {
-    m_ctx.ui.help(10);
+    m_ws.ui.help(10);
     focusMinimize();
 }
 
@@ -622,8 +622,8 @@ void TNvMainForm::showAbout()
 {
     if (!m_about)
         m_about = new TAboutBox(this);
-    m_about->setVersionText(VersionText(m_ctx.Client));
-    m_ctx.ui.showModal(m_about);
+    m_about->setVersionText(VersionText(m_ws.Client));
+    m_ws.ui.showModal(m_about);
     focusMinimize();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The window the program lives in: whose messages these are, the folder
 // list, the messages of the chosen folder, and the commands.
+#include "store/folders.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -17,20 +19,20 @@ class QToolButton;
 
 namespace nv {
 
-class Context;
+class Workstation;
 class TAboutBox;
 class TNewMsgsForm;
 class TReadMsgForm;
-struct FolderRefresh;
-struct FolderLoadResult;
+struct UsersAndGroups;
 
 class TNvMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TNvMainForm(Context &ctx, QWidget *parent = nullptr);
+    TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent = nullptr);
     ~TNvMainForm() override;
 
-    Context &context();
+    // The folder on display.
+    const FolderMsgs &shownFolder() const { return m_shown; }
 
     // The start-up sequence of the first show; public so tests can run it
     // without a window system event.
@@ -61,7 +63,9 @@ public:
     void showFolderMsgs(const FolderLoadResult &r);
     void folderListClicked();
     void delMsgBtnClick();
-    void DeleteCurrentMsg();
+    // msgSaved: the read window saved the message into another folder, so
+    // it leaves this one without a Deleted copy.
+    void DeleteCurrentMsg(bool msgSaved);
     void ReadCurrentMsg();
     TReadMsgForm *readWindow();
 
@@ -91,7 +95,10 @@ private:
     bool StartUp();
     void focusMinimize();
 
-    Context &m_ctx;
+    Workstation &m_ws;
+    UsersAndGroups &m_dir;
+    FolderMsgs m_shown;
+    bool m_quit = false; // QuitFlag: start-up was abandoned
     bool m_started = false;
     bool m_resizeEnabled = false;
     bool m_closing = false;

@@ -3,7 +3,7 @@
 // the presence stamp, and tells the window what to do about them.
 namespace nv {
 
-class Context;
+class Workstation;
 
 struct PollResult {
     bool networkLost = false; // the queue directory is gone: the program ends
@@ -14,6 +14,6 @@ struct PollResult {
 
 // The poll of the timer (forced false) and of the "&Inbox" command (forced
 // true). It never deletes or moves queue files.
-PollResult CheckForMsgs(Context &ctx, bool forced);
+PollResult CheckForMsgs(Workstation &ws, bool forced);
 
 } // namespace nv

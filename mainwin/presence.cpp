@@ -1,9 +1,9 @@
 #include "mainwin/presence.h"
 
-#include "mainwin/context.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 
 namespace nv {
 
@@ -16,12 +16,12 @@ bool usableName(const QString &user)
            !user.contains(QChar(0)) && user != QLatin1String(".") && user != QLatin1String("..");
 }
 
-bool ensureActivityDir(Context &ctx)
+bool ensureActivityDir(Workstation &ws)
 {
-    const QString dir = ctx.activityDir();
-    if (!ctx.files.isDir(dir))
-        ctx.files.mkpath(dir);
-    return ctx.files.isDir(dir);
+    const QString dir = ws.activityDir();
+    if (!ws.files.isDir(dir))
+        ws.files.mkpath(dir);
+    return ws.files.isDir(dir);
 }
 
 } // namespace
@@ -32,41 +32,41 @@ qint64 clockMinute(const QDateTime &local)
     return local.date().toJulianDay() * 1440 + t.hour() * 60 + t.minute();
 }
 
-QString activityFilePath(const Context &ctx, const QString &user)
+QString activityFilePath(const Workstation &ws, const QString &user)
 {
-    return Files::join(ctx.activityDir(), user + QStringLiteral(".dat"));
+    return Files::join(ws.activityDir(), user + QStringLiteral(".dat"));
 }
 
-void StampActivityFile(Context &ctx)
+void StampActivityFile(Workstation &ws)
 {
-    const QString &user = ctx.settings.UserName;
-    if (ctx.ServerDir.isEmpty() || user.isEmpty())
+    const QString &user = ws.settings.UserName;
+    if (ws.ServerDir.isEmpty() || user.isEmpty())
         return;
-    if (!ensureActivityDir(ctx)) {
-        ctx.ui.plain(QStringLiteral("Error 0029: Unable to create User Activity directory!"));
+    if (!ensureActivityDir(ws)) {
+        ws.ui.plain(QStringLiteral("Error 0029: Unable to create User Activity directory!"));
         return;
     }
     if (!usableName(user))
         return;
-    const QString path = activityFilePath(ctx, user);
-    if (!ctx.files.overwrite(path, QByteArrayLiteral("XX")))
-        ctx.ui.plain(QStringLiteral("Error encountered in NvMainForm.StampActivityFile(): Unable to write activity file: \"") +
+    const QString path = activityFilePath(ws, user);
+    if (!ws.files.overwrite(path, QByteArrayLiteral("XX")))
+        ws.ui.plain(QStringLiteral("Error encountered in NvMainForm.StampActivityFile(): Unable to write activity file: \"") +
                      path + QStringLiteral("\"."));
 }
 
-bool UserLoggedIn(Context &ctx, const QString &user)
+bool UserLoggedIn(Workstation &ws, const QString &user)
 {
-    const QDateTime now = ctx.clock.now();
-    if (!ensureActivityDir(ctx)) {
-        ctx.ui.plain(QStringLiteral("Error 0019: Unable to create User Activity directory!"));
+    const QDateTime now = ws.clock.now();
+    if (!ensureActivityDir(ws)) {
+        ws.ui.plain(QStringLiteral("Error 0019: Unable to create User Activity directory!"));
         return false;
     }
     if (!usableName(user))
         return false;
-    const auto stamp = ctx.files.lastModified(activityFilePath(ctx, user));
+    const auto stamp = ws.files.lastModified(activityFilePath(ws, user));
     if (!stamp)
         return false;
-    return clockMinute(now) - clockMinute(stamp->toLocalTime()) <= ctx.settings.PresenceWindow;
+    return clockMinute(now) - clockMinute(stamp->toLocalTime()) <= ws.settings.PresenceWindow;
 }
 
 } // namespace nv

@@ -6,19 +6,19 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 
 // Rewrites the signed-in user's activity file.
-void StampActivityFile(Context &ctx);
+void StampActivityFile(Workstation &ws);
 
 // Whether user's activity file was written within PresenceWindow clock
 // minutes of now. A stamp later than now (a server clock ahead) counts.
-bool UserLoggedIn(Context &ctx, const QString &user);
+bool UserLoggedIn(Workstation &ws, const QString &user);
 
 // The clock minute of a local time, counted from a fixed day, so that the
 // hour and the day roll over like any other minute.
 qint64 clockMinute(const QDateTime &local);
 
-QString activityFilePath(const Context &ctx, const QString &user);
+QString activityFilePath(const Workstation &ws, const QString &user);
 
 } // namespace nv

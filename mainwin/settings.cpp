@@ -1,6 +1,5 @@
 #include "mainwin/settings.h"
 
-#include "mainwin/context.h"
 #include "platform/files.h"
 #include "platform/ini_profile.h"
 
@@ -76,27 +75,19 @@ SettingsLocation LocateSettingsFile(Files &files, const QString &workingDir, con
     return loc;
 }
 
-void ComputeFolderBases(Context &ctx)
-{
-    const QString &u = ctx.settings.UserName;
-    ctx.InboxBase = (QStringLiteral("_i") + u).left(8);
-    ctx.OutboxBase = (QStringLiteral("_o") + u).left(8);
-    ctx.DeletedBase = (QStringLiteral("_d") + u).left(8);
-}
-
 bool startMinimizedArg(const QString &arg) { return arg.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0; }
 
-void LoadSettings(Context &ctx, bool useDefaults, const QString &userName)
+void LoadSettings(Workstation &ws, bool useDefaults, const QString &userName)
 {
-    IniProfile ini(ctx.files, ctx.iniPath);
-    TUserSettings &s = ctx.settings;
+    IniProfile ini(ws.files, ws.iniPath);
+    TUserSettings &s = ws.settings;
     s.SettingsVersion = ini.readString(kSettings, QStringLiteral("Version"));
 
     QString name = userName;
     if (!useDefaults && userName.isEmpty()) {
         s.UserName = ini.readString(kSettings, QStringLiteral("UserName")).left(16);
         name = s.UserName;
-        ComputeFolderBases(ctx);
+        ComputeFolderBases(ws);
     }
 
     const QString section =
@@ -118,23 +109,23 @@ void LoadSettings(Context &ctx, bool useDefaults, const QString &userName)
     s.UseInbox = ini.readBool(section, QStringLiteral("UseInbox"), false);
     s.UseDeletedBox = ini.readBool(section, QStringLiteral("UseDeletedBox"), true);
 
-    ctx.ServerDir = dropTrailingSeparator(server);
-    ctx.LocalDir = dropTrailingSeparator(local);
+    ws.ServerDir = dropTrailingSeparator(server);
+    ws.LocalDir = dropTrailingSeparator(local);
 
-    s.SettingsMissing = !(ctx.ServerDir != kNotSet && ctx.LocalDir != kNotSet && !s.UserName.isEmpty());
-    if (!ctx.args.isEmpty())
-        s.StartMinimized = startMinimizedArg(ctx.args.first());
+    s.SettingsMissing = !(ws.ServerDir != kNotSet && ws.LocalDir != kNotSet && !s.UserName.isEmpty());
+    if (!ws.args.isEmpty())
+        s.StartMinimized = startMinimizedArg(ws.args.first());
 }
 
-void SaveSettings(Context &ctx, bool toDefaults)
+void SaveSettings(Workstation &ws, bool toDefaults)
 {
-    IniProfile ini(ctx.files, ctx.iniPath);
-    const TUserSettings &s = ctx.settings;
+    IniProfile ini(ws.files, ws.iniPath);
+    const TUserSettings &s = ws.settings;
     ini.writeString(kSettings, QStringLiteral("Version"), QStringLiteral("3.0"));
     ini.writeString(kSettings, QStringLiteral("UserName"), s.UserName);
     const QString section = toDefaults ? kSettings : userSection(s.UserName);
-    ini.writeString(section, QStringLiteral("ServerDir"), ctx.ServerDir);
-    ini.writeString(section, QStringLiteral("LocalDir"), ctx.LocalDir);
+    ini.writeString(section, QStringLiteral("ServerDir"), ws.ServerDir);
+    ini.writeString(section, QStringLiteral("LocalDir"), ws.LocalDir);
     ini.writeInt(section, QStringLiteral("MsgTimer"), s.MsgTimer);
     ini.writeString(section, QStringLiteral("LastFolder"), s.LastFolder);
     ini.writeBool(section, QStringLiteral("AutoPopUp"), s.AutoPopUp);

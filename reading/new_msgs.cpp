@@ -1,10 +1,10 @@
 #include "reading/new_msgs.h"
 
-#include "mainwin/context.h"
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ui.h"
-#include "reading/folder_append.h"
+#include "platform/workstation.h"
+#include "reading/folder_write.h"
 #include "reading/reading_texts.h"
 #include "store/folders.h"
 #include "store/helpers.h"
@@ -56,54 +56,34 @@ TMsgInfoRec recordOf(const TNewMsgItem &it)
     return r;
 }
 
-void appendQueueRows(Context &ctx, std::vector<NewMsgRow> &rows)
+void appendQueueRows(Workstation &ws, std::vector<NewMsgRow> &rows)
 {
-    const QString user = CutAtNul(ctx.settings.UserName);
-    if (!dirIsSet(ctx.ServerDir) || !isQueueableUser(user))
+    const QString user = CutAtNul(ws.settings.UserName);
+    if (!dirIsSet(ws.ServerDir) || !isQueueableUser(user))
         return;
-    for (const QString &name : ctx.files.find(ctx.queueDir(), user + QStringLiteral(".m*"))) {
-        WindowMsgInfo info;
-        if (!ReadMsgInfo(ctx, name, info))
+    for (const QString &name : ws.files.find(ws.queueDir(), user + QStringLiteral(".m*"))) {
+        const auto info = ReadMsgInfo(ws, name);
+        if (!info)
             continue; // its reader said why; the file stays in the queue
         NewMsgRow row;
-        row.item = itemFrom(info.WindowMsg);
+        row.item = itemFrom(info->WindowMsg);
         row.item.InfoFileName = name;
         row.item.InReadInbox = false;
-        row.inlineText = info.InlineText1 + info.InlineText2;
+        row.inlineText = info->InlineText1 + info->InlineText2;
         rows.push_back(std::move(row));
         if (rows.size() >= kMaxRows)
             return;
     }
 }
 
-// The read-inbox's records newest first. A folder in the current layout is
-// read here directly; anything else is loaded the way the main window
-// loads a folder, which converts, rewrites and reports.
-std::vector<TMsgInfoRec> readInboxRecords(Context &ctx)
+// The read-inbox's records newest first, loaded the way the main window
+// loads a folder (which converts, rewrites and reports); their previews are
+// read later for the rows that are kept.
+std::vector<TMsgInfoRec> readInboxRecords(Workstation &ws)
 {
-    std::vector<TMsgInfoRec> out;
-    if (!dirIsSet(ctx.LocalDir) || !usableFolderName(ctx.InboxBase))
-        return out;
-    const QString path = FolderFilePath(ctx, ctx.InboxBase);
-    if (!ctx.files.exists(path))
-        return out;
-    if (const auto bytes = ctx.files.readAll(path)) {
-        FolderParse parse = parseFolderFile(*bytes);
-        if (parse.status == FolderParse::Current) {
-            std::vector<QByteArray> keys;
-            keys.reserve(parse.msgs.size());
-            for (const ConvertedMsg &m : parse.msgs)
-                keys.push_back(toAnsi(m.rec.SentAt));
-            out.reserve(parse.msgs.size());
-            for (const int i : NewestFirstOrder(keys))
-                out.push_back(std::move(parse.msgs[size_t(i)].rec));
-            return out;
-        }
-    }
-    FolderSwap swap(ctx, ctx.InboxBase);
-    LoadFolderMsgs(ctx);
-    out = ctx.Msgs;
-    return out;
+    if (!dirIsSet(ws.LocalDir) || !usableAsFileName(ws.InboxBase))
+        return {};
+    return LoadFolder(ws, ws.InboxBase, FolderPreviews::Skip).Msgs;
 }
 
 void sortNewestFirst(std::vector<NewMsgRow> &rows)
@@ -119,19 +99,19 @@ void sortNewestFirst(std::vector<NewMsgRow> &rows)
     rows = std::move(sorted);
 }
 
-void reportMoveFailure(Context &ctx, const QString &name)
+void reportMoveFailure(Workstation &ws, const QString &name)
 {
-    ctx.ui.plain(texts::NewMsgsMoveText1 + name + texts::NewMsgsMoveText2);
+    ws.ui.plain(texts::NewMsgsMoveText1 + name + texts::NewMsgsMoveText2);
 }
 
 } // namespace
 
-std::vector<NewMsgRow> BuildMsgList(Context &ctx)
+std::vector<NewMsgRow> BuildMsgList(Workstation &ws)
 {
     std::vector<NewMsgRow> rows;
-    appendQueueRows(ctx, rows);
+    appendQueueRows(ws, rows);
     if (rows.size() < kMaxRows) {
-        for (const TMsgInfoRec &r : readInboxRecords(ctx)) {
+        for (const TMsgInfoRec &r : readInboxRecords(ws)) {
             if (rows.size() >= kMaxRows)
                 break;
             NewMsgRow row;
@@ -146,22 +126,22 @@ std::vector<NewMsgRow> BuildMsgList(Context &ctx)
             row.preview = firstTextLine(row.inlineText);
             continue;
         }
-        const QString path = rowTextPath(ctx, row.item);
-        if (!path.isEmpty() && ctx.files.exists(path))
-            row.preview = LoadMsgText(ctx, path);
+        const QString path = rowTextPath(ws, row.item);
+        if (!path.isEmpty() && ws.files.exists(path))
+            row.preview = LoadMsgText(ws, path);
     }
     return rows;
 }
 
-QString rowTextPath(Context &ctx, const TNewMsgItem &item)
+QString rowTextPath(Workstation &ws, const TNewMsgItem &item)
 {
     const QString name = bareFileName(item.TextFileName);
     if (name.isEmpty())
         return QString();
-    return item.InReadInbox ? MailboxTextPath(ctx, name) : Files::join(ctx.queueDir(), name);
+    return item.InReadInbox ? MailboxTextPath(ws, name) : Files::join(ws.queueDir(), name);
 }
 
-std::optional<ReadMsgContent> ContentForRow(Context &ctx, const NewMsgRow &row)
+std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &row)
 {
     TNewMsgItem it = row.item;
     it.TextFileName = bareFileName(it.TextFileName);
@@ -173,13 +153,13 @@ std::optional<ReadMsgContent> ContentForRow(Context &ctx, const NewMsgRow &row)
     c.receiptOwed = it.Receipt == kOptionOn;
     if (!it.InReadInbox && it.Version == kTag20) {
         // The text is inside the info file: read it again.
-        WindowMsgInfo info;
-        if (!ReadMsgInfo(ctx, it.InfoFileName, info))
+        const auto info = ReadMsgInfo(ws, it.InfoFileName);
+        if (!info)
             return std::nullopt;
-        c.InMessage = read_msg::splitTextLines(info.InlineText1 + info.InlineText2);
+        c.InMessage = read_msg::splitTextLines(info->InlineText1 + info->InlineText2);
     } else if (!it.TextFileName.isEmpty()) {
-        const QString path = rowTextPath(ctx, it);
-        const auto lines = read_msg::LoadTextLines(ctx, path, texts::NewMsgsOpenText1);
+        const QString path = rowTextPath(ws, it);
+        const auto lines = read_msg::LoadTextLines(ws, path, texts::NewMsgsOpenText1);
         if (!lines)
             return std::nullopt;
         c.InMessage = *lines;
@@ -191,170 +171,137 @@ std::optional<ReadMsgContent> ContentForRow(Context &ctx, const NewMsgRow &row)
     return c;
 }
 
-FolderWrite WriteMsgToFolder(Context &ctx, const NewMsgRow &row)
+FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMsgRow &row)
 {
-    const QString target = ctx.TmpFolder;
-    if (target.isEmpty())
-        return FolderWrite::NoTarget;
-    if (!dirIsSet(ctx.LocalDir)) {
-        ctx.ui.error(texts::NewMsgsNoLocalDir);
-        return FolderWrite::Failed;
-    }
-    // An unreadable target is found out before anything is copied.
-    const QString folderPath = appendTargetPath(ctx, target);
-    if (!usableFolderName(FolderBaseName(ctx, target))
-        || (ctx.files.exists(folderPath) && !ctx.files.readAll(folderPath))) {
-        ctx.ui.error(texts::NewMsgsOpenMailbox1 + folderPath + texts::PathEnd);
-        return FolderWrite::Failed;
-    }
-
-    TMsgInfoRec rec = recordOf(row.item);
-    const QString mailbox = ctx.mailboxDir();
-    ctx.files.mkpath(mailbox);
-
     // The text goes into the mailbox as a copy; the queue keeps its own
     // until the folder record is written.
-    QString created;
-    const QString name = rec.TextFileName;
-    if (!name.isEmpty()) {
-        const QString src = Files::join(ctx.queueDir(), name);
-        const QString dest = Files::join(mailbox, name);
-        if (!ctx.files.exists(src)) {
-            MoveAFile(ctx.ui, ctx.files, src, dest); // says that it does not exist
-            reportMoveFailure(ctx, name);
-            rec.TextFileName.clear(); // nothing of that name belongs to the record
-        } else {
-            FileError err;
-            if (ctx.files.copyNoOverwrite(src, dest, &err)) {
-                created = dest;
-            } else {
-                // The name belongs to another message in the mailbox: the
-                // copy gets a fresh one.
-                const auto bytes = err.code == EEXIST ? ctx.files.readAll(src) : std::nullopt;
-                const NewText t = bytes ? CreateTextFile(ctx, mailbox, *bytes) : NewText{};
-                if (!t.ok) {
-                    reportMoveFailure(ctx, name);
-                    return FolderWrite::Failed;
-                }
-                created = t.path;
-                rec.TextFileName = t.name;
+    const auto text = [&ws, &row](TMsgInfoRec &rec, QString &created) {
+        const QString mailbox = ws.mailboxDir();
+        const QString name = rec.TextFileName;
+        if (!name.isEmpty()) {
+            const QString src = Files::join(ws.queueDir(), name);
+            const QString dest = Files::join(mailbox, name);
+            if (!ws.files.exists(src)) {
+                MoveAFile(ws.ui, ws.files, src, dest); // says that it does not exist
+                reportMoveFailure(ws, name);
+                rec.TextFileName.clear(); // nothing of that name belongs to the record
+                return true;
             }
+            FileError err;
+            if (ws.files.copyNoOverwrite(src, dest, &err)) {
+                created = dest;
+                return true;
+            }
+            // The name belongs to another message in the mailbox: the copy
+            // gets a fresh one.
+            const auto bytes = err.code == EEXIST ? ws.files.readAll(src) : std::nullopt;
+            const NewTextFile t = bytes ? CreateNewTextFile(ws.random, ws.files, mailbox, *bytes) : NewTextFile{};
+            if (!t.ok) {
+                reportMoveFailure(ws, name);
+                return false;
+            }
+            created = t.path;
+            rec.TextFileName = t.name;
+        } else if (!row.inlineText.isEmpty()) {
+            // A "2.0" message carried its text inside: it gets a text file.
+            const NewTextFile t = CreateNewTextFile(ws.random, ws.files, mailbox, toAnsi(row.inlineText));
+            if (!t.ok) {
+                reportMoveFailure(ws, t.name);
+                return false;
+            }
+            created = t.path;
+            rec.TextFileName = t.name;
         }
-    } else if (!row.inlineText.isEmpty()) {
-        // A "2.0" message carried its text inside: it gets a text file.
-        const NewText t = CreateTextFile(ctx, mailbox, toAnsi(row.inlineText));
-        if (!t.ok) {
-            reportMoveFailure(ctx, t.name);
-            return FolderWrite::Failed;
-        }
-        created = t.path;
-        rec.TextFileName = t.name;
-    }
-
-    const FolderAppend a = AppendToFolder(ctx, target, rec);
-    if (a.status != FolderAppend::Written) {
-        if (!created.isEmpty())
-            ctx.files.remove(created);
-        ctx.ui.error(a.status == FolderAppend::Unreadable
-                         ? texts::NewMsgsOpenMailbox1 + a.path + texts::PathEnd
-                         : texts::NewMsgsWriteInfo1 + a.path + texts::PathEndNotSaved);
-        return FolderWrite::Failed;
-    }
-    return FolderWrite::Written;
+        return true;
+    };
+    return nv::WriteMsgToFolder(ws, target, recordOf(row.item), text,
+                                {texts::NewMsgsNoLocalDir, texts::NewMsgsOpenMailbox1, texts::NewMsgsWriteInfo1});
 }
 
-void DeleteQueueFiles(Context &ctx, const TNewMsgItem &item)
+void DeleteQueueFiles(Workstation &ws, const TNewMsgItem &item)
 {
-    const QString queue = ctx.queueDir();
+    const QString queue = ws.queueDir();
     // The info file first: a text file left alone is harmless, an info file
     // without its text would list an empty message.
     const QString info = bareFileName(item.InfoFileName);
     if (!info.isEmpty())
-        ctx.files.remove(Files::join(queue, info));
+        ws.files.remove(Files::join(queue, info));
     const QString text = bareFileName(item.TextFileName);
     if (isMsgTextFileName(text))
-        ctx.files.remove(Files::join(queue, text));
+        ws.files.remove(Files::join(queue, text));
 }
 
-bool RemoveReadInboxMsg(Context &ctx, const QString &fromUser, const QString &sentAt, const QString &textFileName,
-                        bool markedAsRead)
+bool RemoveReadInboxMsg(Workstation &ws, const QString &fromUser, const QString &sentAt, const QString &textFileName,
+                        bool msgSaved, bool markedAsRead)
 {
     Q_UNUSED(textFileName); // the record found names the same text file
-    FolderSwap swap(ctx, ctx.InboxBase);
-    swap.reloadOnRestore();
-    if (ctx.InboxBase.isEmpty())
+    if (ws.InboxBase.isEmpty())
         return false;
-    LoadFolderMsgs(ctx);
-    for (size_t i = 0; i < ctx.Msgs.size(); ++i) {
-        const TMsgInfoRec &r = ctx.Msgs[i];
+    FolderMsgs inbox = LoadFolder(ws, ws.InboxBase);
+    for (size_t i = 0; i < inbox.Msgs.size(); ++i) {
+        const TMsgInfoRec &r = inbox.Msgs[i];
         if (r.FromUser == fromUser && r.SentAt == sentAt)
-            return DeleteFolderMsg(ctx, int(i), ctx.MsgSaved || markedAsRead);
+            return DeleteFolderMsg(ws, inbox, int(i), msgSaved || markedAsRead);
     }
     return false;
 }
 
-bool MarkAsRead(Context &ctx, const NewMsgRow &row)
+bool MarkAsRead(Workstation &ws, const NewMsgRow &row)
 {
     if (row.item.InReadInbox)
         return false;
-    ctx.TmpFolder = ctx.InboxBase;
-    if (WriteMsgToFolder(ctx, row) != FolderWrite::Written)
+    if (WriteMsgToFolder(ws, ws.InboxBase, row) != FolderWrite::Written)
         return false; // not filed: it stays new
-    DeleteQueueFiles(ctx, row.item);
+    DeleteQueueFiles(ws, row.item);
     return true;
 }
 
-bool DeleteMsg(Context &ctx, const NewMsgRow &row)
+bool DeleteMsg(Workstation &ws, const NewMsgRow &row)
 {
-    ctx.MsgSaved = false;
     const TNewMsgItem &it = row.item;
     if (it.InReadInbox)
-        return RemoveReadInboxMsg(ctx, it.FromUser, it.SentAt, it.TextFileName, false);
-    if (ctx.settings.UseDeletedBox) {
-        ctx.TmpFolder = ctx.DeletedBase;
-        if (WriteMsgToFolder(ctx, row) == FolderWrite::Failed)
-            return false; // no Deleted copy: it stays in the queue
-    }
-    DeleteQueueFiles(ctx, it);
+        return RemoveReadInboxMsg(ws, it.FromUser, it.SentAt, it.TextFileName, false, false);
+    if (ws.settings.UseDeletedBox && WriteMsgToFolder(ws, ws.DeletedBase, row) == FolderWrite::Failed)
+        return false; // no Deleted copy: it stays in the queue
+    DeleteQueueFiles(ws, it);
     return true;
 }
 
-void FinishReading(Context &ctx, const NewMsgRow &row, const ReadOutcome &outcome)
+void FinishReading(Workstation &ws, const NewMsgRow &row, const ReadOutcome &outcome)
 {
     const TNewMsgItem &it = row.item;
-    if (outcome.KeepAsNew) {
+    if (outcome.KeepAsNew()) {
         if (it.Receipt == kOptionOn && outcome.receiptSent)
-            KeepAsNewRewrite(ctx, it);
+            KeepAsNewRewrite(ws, it);
         return;
     }
     if (it.InReadInbox) {
-        if (ctx.MsgRemoved)
-            RemoveReadInboxMsg(ctx, it.FromUser, it.SentAt, it.TextFileName, outcome.MarkedAsRead);
+        if (outcome.MsgRemoved())
+            RemoveReadInboxMsg(ws, it.FromUser, it.SentAt, it.TextFileName, outcome.MsgSaved(),
+                               outcome.MarkedAsRead());
         return;
     }
-    // Every way out of the read window but "Keep As New" gives a verdict;
-    // without one the message stays where it is.
-    if (!ctx.MsgRemoved && !ctx.MsgSaved && !outcome.MarkedAsRead)
+    // Every way out of the read window but "Keep As New" and "E&xit" gives
+    // a verdict; without one the message stays where it is.
+    if (!outcome.MsgRemoved())
         return;
-    if (ctx.settings.UseDeletedBox && !ctx.MsgSaved && !outcome.MarkedAsRead) {
-        ctx.TmpFolder = ctx.DeletedBase;
-        if (WriteMsgToFolder(ctx, row) == FolderWrite::Failed)
-            return; // no Deleted copy: it stays in the queue
-    }
-    DeleteQueueFiles(ctx, it);
+    if (ws.settings.UseDeletedBox && !outcome.MsgSaved() && !outcome.MarkedAsRead()
+        && WriteMsgToFolder(ws, ws.DeletedBase, row) == FolderWrite::Failed)
+        return; // no Deleted copy: it stays in the queue
+    DeleteQueueFiles(ws, it);
 }
 
-bool KeepAsNewRewrite(Context &ctx, const TNewMsgItem &item)
+bool KeepAsNewRewrite(Workstation &ws, const TNewMsgItem &item)
 {
     const QString info = bareFileName(item.InfoFileName);
     if (info.isEmpty())
         return false;
-    const QString path = Files::join(ctx.queueDir(), info);
-    if (!ctx.files.exists(path))
+    const QString path = Files::join(ws.queueDir(), info);
+    if (!ws.files.exists(path))
         return false;
     FileError err;
-    if (!ctx.files.writeWhole(path, encodeMsgInfoRec(recordOf(item)), &err)) {
-        ctx.ui.error(texts::KeepAsNewWrite1 + path + texts::PathEndNotSaved);
+    if (!ws.files.writeWhole(path, encodeMsgInfoRec(recordOf(item)), &err)) {
+        ws.ui.error(texts::KeepAsNewWrite1 + path + texts::PathEndNotSaved);
         return false;
     }
     return true;

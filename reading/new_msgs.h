@@ -16,7 +16,7 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 
 // One row of the Message Inbox, in memory only.
 struct TNewMsgItem {
@@ -50,57 +50,48 @@ namespace new_msgs {
 // rows in all, sorted together by SentAt. Queue files that cannot be read
 // are reported by their reader and left out. The main window's folder is
 // left as it was.
-std::vector<NewMsgRow> BuildMsgList(Context &ctx);
+std::vector<NewMsgRow> BuildMsgList(Workstation &ws);
 
 // The path of a row's text file ("" when it has none).
-QString rowTextPath(Context &ctx, const TNewMsgItem &item);
+QString rowTextPath(Workstation &ws, const TNewMsgItem &item);
 
 // What the read window shows for a row (ReadAMsg). Nothing when the text
 // cannot be loaded (reported): the window is then not shown.
-std::optional<ReadMsgContent> ContentForRow(Context &ctx, const NewMsgRow &row);
+std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &row);
 
-// This window's WriteMsgToFolder: appends the row (Receipt 2) to the folder
-// named by TmpFolder, with its text file copied from the queue into the
-// mailbox directory (under a fresh name when that name is taken there; a
-// "2.0" message's text gets a text file of its own). The queue files are
-// left alone: the caller deletes them once this gave Written.
-enum class FolderWrite { Written, NoTarget, Failed };
-FolderWrite WriteMsgToFolder(Context &ctx, const NewMsgRow &row);
+// This window's WriteMsgToFolder: files the row (Receipt 2) into target,
+// with its text file copied from the queue into the mailbox directory
+// (under a fresh name when that name is taken there; a "2.0" message's text
+// gets a text file of its own). The queue files are left alone: the caller
+// deletes them once this gave Written.
+FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMsgRow &row);
 
 // Deletes a queue row's info file, then its text file. Missing files are
 // not reported.
-void DeleteQueueFiles(Context &ctx, const TNewMsgItem &item);
+void DeleteQueueFiles(Workstation &ws, const TNewMsgItem &item);
 
 // Takes a message out of the read-inbox: into the Deleted folder with its
-// text file when UseDeletedBox is on and neither MsgSaved nor markedAsRead
+// text file when UseDeletedBox is on and neither msgSaved nor markedAsRead
 // is set, else for good. A record not found changes nothing.
-bool RemoveReadInboxMsg(Context &ctx, const QString &fromUser, const QString &sentAt, const QString &textFileName,
-                        bool markedAsRead);
+bool RemoveReadInboxMsg(Workstation &ws, const QString &fromUser, const QString &sentAt, const QString &textFileName,
+                        bool msgSaved, bool markedAsRead);
 
 // "&Mark As Read" of the list: a queue row's record goes into the
 // read-inbox with its text file and leaves the queue. False when nothing
 // changed.
-bool MarkAsRead(Context &ctx, const NewMsgRow &row);
+bool MarkAsRead(Workstation &ws, const NewMsgRow &row);
 
 // "&Delete" of the list (after the question): a read-inbox row leaves the
 // read-inbox; a queue row leaves the queue, into the Deleted folder when
 // UseDeletedBox is on. False when nothing changed.
-bool DeleteMsg(Context &ctx, const NewMsgRow &row);
-
-// How the read window was left, besides the main window's MsgRemoved and
-// MsgSaved.
-struct ReadOutcome {
-    bool KeepAsNew = false;
-    bool MarkedAsRead = false;
-    bool receiptSent = false; // a receipt went out during the showing
-};
+bool DeleteMsg(Workstation &ws, const NewMsgRow &row);
 
 // What follows the read window for a row (ReadAMsg, after the window).
-void FinishReading(Context &ctx, const NewMsgRow &row, const ReadOutcome &outcome);
+void FinishReading(Workstation &ws, const NewMsgRow &row, const ReadOutcome &outcome);
 
 // A message kept as new whose receipt went out: its info file is rewritten
 // with Receipt 2, so that no second receipt is sent.
-bool KeepAsNewRewrite(Context &ctx, const TNewMsgItem &item);
+bool KeepAsNewRewrite(Workstation &ws, const TNewMsgItem &item);
 
 } // namespace new_msgs
 } // namespace nv

@@ -1,10 +1,10 @@
 #include "reading/new_msgs_form.h"
 
-#include "mainwin/context.h"
 #include "mainwin/main_texts.h"
 #include "mainwin/qt_msg_grid.h"
 #include "platform/ini_profile.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "reading/read_msg_form.h"
 #include "reading/reading_texts.h"
 
@@ -45,10 +45,10 @@ const QString &headerHint(int col)
 
 } // namespace
 
-TNewMsgsForm::TNewMsgsForm(Context &ctx, QWidget *parent, TReadMsgForm *readWindow)
+TNewMsgsForm::TNewMsgsForm(Workstation &ws, QWidget *parent, TReadMsgForm *readWindow)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_read(readWindow)
+      m_ws(ws), m_read(readWindow)
 {
     setObjectName(QStringLiteral("NewMsgsForm"));
     setWindowTitle(rtexts::NewMsgsCaption);
@@ -56,7 +56,7 @@ TNewMsgsForm::TNewMsgsForm(Context &ctx, QWidget *parent, TReadMsgForm *readWind
 
     // FormCreate: the stored geometry, with the resize rules held off.
     Creating = true;
-    IniProfile ini(ctx.files, ctx.iniPath);
+    IniProfile ini(ws.files, ws.iniPath);
     auto get = [&](const char *key, int def) { return ini.readInt(kFrmMsgList, QString::fromLatin1(key), def); };
     const int h = get("Height", 309);
     const int w = get("Width", 572);
@@ -76,11 +76,11 @@ TNewMsgsForm::TNewMsgsForm(Context &ctx, QWidget *parent, TReadMsgForm *readWind
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
-    if (ctx.Client == kTarrowby)
+    if (ws.Client == kTarrowby)
         btnMarkAsRead->hide();
     HintRow = -1;
     HintCol = -1;
-    Timer1->setInterval(std::max(ctx.settings.MsgTimer, 5) * 1000);
+    Timer1->setInterval(std::max(ws.settings.MsgTimer, 5) * 1000);
 }
 
 void TNewMsgsForm::buildControls()
@@ -142,7 +142,7 @@ void TNewMsgsForm::buildControls()
 TReadMsgForm *TNewMsgsForm::readWindow()
 {
     if (!m_read)
-        m_read = new TReadMsgForm(m_ctx, parentWidget() ? parentWidget() : this);
+        m_read = new TReadMsgForm(m_ws, parentWidget() ? parentWidget() : this);
     return m_read;
 }
 
@@ -229,7 +229,7 @@ void TNewMsgsForm::keyPressEvent(QKeyEvent *e)
 
 void TNewMsgsForm::BuildMsgList()
 {
-    m_items = new_msgs::BuildMsgList(m_ctx);
+    m_items = new_msgs::BuildMsgList(m_ws);
     if (m_items.empty()) {
         ListEmpty = true; // the grid keeps its old contents until the window is gone
         requestClose();
@@ -274,9 +274,9 @@ void TNewMsgsForm::ReadAMsg(int k)
         Timer1->start();
         return;
     }
-    m_ctx.ui.showModal(read);
+    m_ws.ui.showModal(read);
     Timer1->start();
-    new_msgs::FinishReading(m_ctx, row, read->outcome());
+    new_msgs::FinishReading(m_ws, row, read->outcome());
 }
 
 int TNewMsgsForm::selectedRow() const { return gridList->currentRow() + 1; }
@@ -292,13 +292,12 @@ void TNewMsgsForm::ReadBtnClick()
 
 void TNewMsgsForm::DeleteBtnClick()
 {
-    if (!m_ctx.ui.askYesNo(MsgKind::Information, nv::texts::DeleteCurrentQuestion))
+    if (!m_ws.ui.askYesNo(MsgKind::Information, nv::texts::DeleteCurrentQuestion))
         return;
-    m_ctx.MsgSaved = false;
     CurRow = selectedRow();
     const int k = CurRow - 1;
     if (k >= 0 && k < int(m_items.size()))
-        new_msgs::DeleteMsg(m_ctx, m_items[size_t(k)]);
+        new_msgs::DeleteMsg(m_ws, m_items[size_t(k)]);
     BuildMsgList();
 }
 
@@ -308,7 +307,7 @@ void TNewMsgsForm::btnMarkAsReadClick()
     const int k = CurRow - 1;
     if (k < 0 || k >= int(m_items.size()) || m_items[size_t(k)].item.InReadInbox)
         return;
-    new_msgs::MarkAsRead(m_ctx, m_items[size_t(k)]);
+    new_msgs::MarkAsRead(m_ws, m_items[size_t(k)]);
     BuildMsgList();
 }
 
@@ -371,7 +370,7 @@ void TNewMsgsForm::FormResize()
     for (QPushButton *b : {OKBtn, ReadBtn, DeleteBtn, btnMarkAsRead})
         b->move(cw - 125, b->y());
 
-    IniProfile ini(m_ctx.files, m_ctx.iniPath);
+    IniProfile ini(m_ws.files, m_ws.iniPath);
     const QSize outer = outerSize();
     auto put = [&](const QString &key, int v) { ini.writeInt(kFrmMsgList, key, v); };
     put(QStringLiteral("Height"), outer.height());

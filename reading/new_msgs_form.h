@@ -18,7 +18,7 @@ class QTimer;
 
 namespace nv {
 
-class Context;
+class Workstation;
 class TReadMsgForm;
 
 class TNewMsgsForm : public QDialog {
@@ -26,7 +26,7 @@ class TNewMsgsForm : public QDialog {
 public:
     // readWindow: the read window shared with the main window; without one
     // the window creates its own on first use.
-    explicit TNewMsgsForm(Context &ctx, QWidget *parent = nullptr, TReadMsgForm *readWindow = nullptr);
+    explicit TNewMsgsForm(Workstation &ws, QWidget *parent = nullptr, TReadMsgForm *readWindow = nullptr);
 
     TReadMsgForm *readWindow();
 
@@ -73,7 +73,7 @@ private:
     void requestClose();
     int selectedRow() const;
 
-    Context &m_ctx;
+    Workstation &m_ws;
     TReadMsgForm *m_read = nullptr;
     std::vector<NewMsgRow> m_items;
     bool Creating = false;

@@ -1,10 +1,9 @@
 #include "reading/read_msg.h"
 
-#include "mainwin/context.h"
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ui.h"
-#include "reading/folder_append.h"
+#include "platform/workstation.h"
 #include "reading/reading_texts.h"
 #include "store/folders.h"
 #include "store/helpers.h"
@@ -44,26 +43,26 @@ QStringList splitTextLines(const QString &text)
 
 QStringList splitTextLines(const QByteArray &ansiText) { return splitTextLines(fromAnsi(ansiText)); }
 
-std::optional<QStringList> LoadTextLines(Context &ctx, const QString &path, const QString &firstPiece)
+std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece)
 {
-    const auto bytes = ctx.files.isFile(path) ? ctx.files.readAll(path) : std::nullopt;
+    const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
     if (!bytes) {
-        ctx.ui.error(firstPiece + path + texts::PathEnd);
+        ws.ui.error(firstPiece + path + texts::PathEnd);
         return std::nullopt;
     }
     return splitTextLines(*bytes);
 }
 
-QStringList LoadQuickReplys(Context &ctx)
+QStringList LoadQuickReplys(Workstation &ws)
 {
-    if (!dirIsSet(ctx.ServerDir))
+    if (!dirIsSet(ws.ServerDir))
         return {};
-    const QString path = ctx.serverFile(kQuickRepliesFile);
-    if (!ctx.files.exists(path))
+    const QString path = ws.serverFile(kQuickRepliesFile);
+    if (!ws.files.exists(path))
         return {};
-    const auto bytes = ctx.files.isFile(path) ? ctx.files.readAll(path) : std::nullopt;
+    const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
     if (!bytes) {
-        ctx.ui.error(texts::QuickRepliesOpen1 + path + texts::PathEnd);
+        ws.ui.error(texts::QuickRepliesOpen1 + path + texts::PathEnd);
         return {};
     }
     QStringList out;
@@ -72,11 +71,11 @@ QStringList LoadQuickReplys(Context &ctx)
     return out;
 }
 
-std::optional<ReadMsgContent> ContentFromFolderRecord(Context &ctx, int index)
+std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsgs &folder, int index)
 {
-    if (index < 0 || size_t(index) >= ctx.Msgs.size())
+    if (index < 0 || size_t(index) >= folder.Msgs.size())
         return std::nullopt;
-    TMsgInfoRec &rec = ctx.Msgs[size_t(index)];
+    TMsgInfoRec &rec = folder.Msgs[size_t(index)];
     ReadMsgContent c;
     c.SentFrom = rec.FromUser;
     c.SentOn = ShowDateTime(rec.SentAt);
@@ -87,9 +86,9 @@ std::optional<ReadMsgContent> ContentFromFolderRecord(Context &ctx, int index)
     c.receiptOwed = false; // no receipt for a message read from a folder
 
     rec.TextFileName = bareFileName(rec.TextFileName);
-    const QString path = MailboxTextPath(ctx, rec.TextFileName);
-    if (!path.isEmpty() && ctx.files.exists(path)) {
-        const auto lines = LoadTextLines(ctx, path, texts::MainOpenText1);
+    const QString path = MailboxTextPath(ws, rec.TextFileName);
+    if (!path.isEmpty() && ws.files.exists(path)) {
+        const auto lines = LoadTextLines(ws, path, texts::MainOpenText1);
         if (!lines)
             return std::nullopt;
         c.InMessage = *lines;
@@ -98,20 +97,12 @@ std::optional<ReadMsgContent> ContentFromFolderRecord(Context &ctx, int index)
     return c;
 }
 
-FolderWrite WriteMsgToFolder(Context &ctx, const ReadMsgContent &msg)
+FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const ReadMsgContent &msg)
 {
-    const QString target = ctx.TmpFolder;
-    if (target.isEmpty())
-        return FolderWrite::NoTarget;
-    if (!dirIsSet(ctx.LocalDir)) {
-        ctx.ui.error(texts::ReadMsgNoLocalDir);
-        return FolderWrite::Failed;
-    }
-
     TMsgInfoRec rec;
     rec.Version = kRecVersion;
     rec.FromUser = msg.SentFrom;
-    rec.ToUser = ctx.settings.UserName;
+    rec.ToUser = ws.settings.UserName;
     rec.SentAt = StoreDateTime(msg.SentOn);
     rec.Urgent = msg.urgent ? kOptionOn : kOptionOff;
     rec.Receipt = kOptionOff;
@@ -119,37 +110,19 @@ FolderWrite WriteMsgToFolder(Context &ctx, const ReadMsgContent &msg)
     rec.CcNames = msg.CcList;
     rec.BccNames = msg.BccList;
 
-    // An unreadable target is found out before anything is written.
-    const QString folderPath = appendTargetPath(ctx, target);
-    if (!usableFolderName(FolderBaseName(ctx, target))) {
-        ctx.ui.error(texts::ReadMsgOpenMailbox1 + folderPath + texts::PathEnd);
-        return FolderWrite::Failed;
-    }
-    if (ctx.files.exists(folderPath) && !ctx.files.readAll(folderPath)) {
-        ctx.ui.error(texts::ReadMsgOpenMailbox1 + folderPath + texts::PathEnd);
-        return FolderWrite::Failed;
-    }
-
-    // The copy's own text file first: a record is never written without
-    // the text it names.
-    const QString mailbox = ctx.mailboxDir();
-    ctx.files.mkpath(mailbox);
-    const NewText text = CreateTextFile(ctx, mailbox, textFileBytes(msg.InMessage));
-    if (!text.ok) {
-        ctx.ui.error(texts::ReadMsgWriteText1 + text.path + texts::PathEndNotSaved);
-        return FolderWrite::Failed;
-    }
-    rec.TextFileName = text.name;
-
-    const FolderAppend a = AppendToFolder(ctx, target, rec);
-    if (a.status != FolderAppend::Written) {
-        ctx.files.remove(text.path);
-        ctx.ui.error(a.status == FolderAppend::Unreadable
-                         ? texts::ReadMsgOpenMailbox1 + a.path + texts::PathEnd
-                         : texts::ReadMsgWriteInfo1 + a.path + texts::PathEndNotSaved);
-        return FolderWrite::Failed;
-    }
-    return FolderWrite::Written;
+    // The copy gets a text file of its own, written from what the window shows.
+    const auto text = [&ws, &msg](TMsgInfoRec &r, QString &created) {
+        const NewTextFile t = CreateNewTextFile(ws.random, ws.files, ws.mailboxDir(), textFileBytes(msg.InMessage));
+        if (!t.ok) {
+            ws.ui.error(texts::ReadMsgWriteText1 + t.path + texts::PathEndNotSaved);
+            return false;
+        }
+        r.TextFileName = t.name;
+        created = t.path;
+        return true;
+    };
+    return nv::WriteMsgToFolder(ws, target, rec, text,
+                                {texts::ReadMsgNoLocalDir, texts::ReadMsgOpenMailbox1, texts::ReadMsgWriteInfo1});
 }
 
 ReplyRequest ReplyToMsg(const QString &prefix, ReplyMode mode, const ReadMsgContent &msg)

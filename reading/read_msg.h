@@ -3,6 +3,8 @@
 // the quick replies, the copy it saves into a folder (or the read-inbox for
 // "Mark As Read"), and what a reply starts with. The window itself only
 // holds controls and flags.
+#include "reading/folder_write.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,8 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
+struct FolderMsgs;
 
 // What the read window shows. An opener fills it; the window's commands
 // work from it.
@@ -27,6 +30,26 @@ struct ReadMsgContent {
     bool receiptOwed = false; // SendReceiptBox: a receipt goes out at the first activation
 };
 
+// How the read window was left: what its opener does with the message it
+// listed. The documented flags are read from it by name.
+struct ReadOutcome {
+    enum class Left {
+        Exit,         // "E&xit": the message stays where it is listed
+        KeepAsNew,    // "Keep As &New": a new message stays new
+        Deleted,      // delete, or Yes to the delete question
+        Saved,        // saved into a folder the user picked
+        MarkedAsRead, // "&Mark As Read": written into the read-inbox
+    };
+    Left left = Left::Exit;
+    bool receiptSent = false; // a receipt went out during the showing
+
+    // The message is to leave the folder (or queue) it was listed in.
+    bool MsgRemoved() const { return left == Left::Deleted || left == Left::Saved || left == Left::MarkedAsRead; }
+    bool MsgSaved() const { return left == Left::Saved; }
+    bool KeepAsNew() const { return left == Left::KeepAsNew; }
+    bool MarkedAsRead() const { return left == Left::MarkedAsRead; }
+};
+
 namespace read_msg {
 
 // A text's lines as a memo holds them: a line ends at CR LF, CR or LF; a
@@ -36,26 +59,25 @@ QStringList splitTextLines(const QString &text);
 
 // The lines of a message text file; nothing when it cannot be read, which
 // is reported as firstPiece + path + "\".".
-std::optional<QStringList> LoadTextLines(Context &ctx, const QString &path, const QString &firstPiece);
+std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece);
 
 // The quick replies of ServerDir/qreplys.txt: the first 81 characters of
 // every line, in file order. A missing file gives none without a word; one
 // that cannot be read is reported.
-QStringList LoadQuickReplys(Context &ctx);
+QStringList LoadQuickReplys(Workstation &ws);
 
-// The main window's read command for entry index of Msgs: its TextFileName
-// is reduced to the bare name and stored back; the text comes from the
-// mailbox directory when the file exists (empty otherwise). No receipt is
-// owed for a folder message. Nothing when the file exists but cannot be
-// read (reported).
-std::optional<ReadMsgContent> ContentFromFolderRecord(Context &ctx, int index);
+// The main window's read command for entry index of its folder: the
+// entry's TextFileName is reduced to the bare name and stored back; the
+// text comes from the mailbox directory when the file exists (empty
+// otherwise). No receipt is owed for a folder message. Nothing when the
+// file exists but cannot be read (reported).
+std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsgs &folder, int index);
 
 // The read window's WriteMsgToFolder: a copy of the message shown, with a
-// text file of its own written from the lines shown, appended to the folder
-// named by TmpFolder ("Deleted" and "Outbox" stand for the user's own
-// files). Failures are reported; nothing is left behind by them.
-enum class FolderWrite { Written, NoTarget, Failed };
-FolderWrite WriteMsgToFolder(Context &ctx, const ReadMsgContent &msg);
+// text file of its own written from the lines shown, filed into target
+// ("Deleted" and "Outbox" stand for the user's own files). Failures are
+// reported; nothing is left behind by them.
+FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const ReadMsgContent &msg);
 
 // What a reply opens the multiple-recipient window with.
 enum class ReplyMode { Reply, ReplyAll };

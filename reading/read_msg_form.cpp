@@ -1,8 +1,8 @@
 #include "reading/read_msg_form.h"
 
-#include "mainwin/context.h"
 #include "platform/ini_profile.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "reading/reading_texts.h"
 #include "reading/receipt.h"
 
@@ -60,7 +60,7 @@ QPlainTextEdit *readOnlyMemo(QWidget *parent, const char *name)
 
 } // namespace
 
-TReadMsgForm::TReadMsgForm(Context &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TReadMsgForm::TReadMsgForm(Workstation &ws, QWidget *parent) : QDialog(parent), m_ws(ws)
 {
     setObjectName(QStringLiteral("ReadMsgForm"));
     setWindowTitle(rtexts::ReadMsgCaption);
@@ -69,7 +69,7 @@ TReadMsgForm::TReadMsgForm(Context &ctx, QWidget *parent) : QDialog(parent), m_c
     buildControls();
 
     Creating = true;
-    IniProfile ini(ctx.files, ctx.iniPath);
+    IniProfile ini(ws.files, ws.iniPath);
     const int h = ini.readInt(kFrmRead, QStringLiteral("Height"), kDefaultHeight);
     const int w = ini.readInt(kFrmRead, QStringLiteral("Width"), kDefaultWidth);
     resizeOuter(w, h);
@@ -234,21 +234,18 @@ void TReadMsgForm::fill(const ReadMsgContent &msg, bool newMessage)
     InMessage->verticalScrollBar()->setValue(0);
     SendReceiptBox->setChecked(msg.receiptOwed);
     ReceiptMsgFld->clear();
+    m_newMessage = newMessage;
     ExitBtn->setText(newMessage ? rtexts::KeepAsNewCaption : rtexts::ExitCaption);
     btnMarkAsRead->setVisible(newMessage);
-    KeepAsNew = false;
-    MarkedAsRead = false;
-    m_receiptSent = false;
+    m_outcome = ReadOutcome{};
     Closing = false;
-    m_ctx.MsgRemoved = false;
-    m_ctx.MsgSaved = false;
     FormPaint();
     InMessage->setFocus();
 }
 
-bool TReadMsgForm::fillFromFolderRecord(int index)
+bool TReadMsgForm::fillFromFolderRecord(FolderMsgs &folder, int index)
 {
-    const auto msg = read_msg::ContentFromFolderRecord(m_ctx, index);
+    const auto msg = read_msg::ContentFromFolderRecord(m_ws, folder, index);
     if (!msg)
         return false;
     fill(*msg, false);
@@ -257,7 +254,7 @@ bool TReadMsgForm::fillFromFolderRecord(int index)
 
 bool TReadMsgForm::fillFromInboxRow(const NewMsgRow &row)
 {
-    const auto msg = new_msgs::ContentForRow(m_ctx, row);
+    const auto msg = new_msgs::ContentForRow(m_ws, row);
     if (!msg)
         return false;
     fill(*msg, !row.item.InReadInbox);
@@ -286,7 +283,7 @@ void TReadMsgForm::setPrintHandler(PrintHandler handler)
 
 bool TReadMsgForm::mayReply() const
 {
-    const QString &p = m_ctx.settings.Privilege;
+    const QString &p = m_ws.settings.Privilege;
     return p == QLatin1String("0") || p == QLatin1String("1");
 }
 
@@ -308,7 +305,6 @@ void TReadMsgForm::updateCommandStates()
 
 void TReadMsgForm::FormActivate()
 {
-    m_ctx.MsgRemoved = false;
     Closing = false;
     QuickReplies->setCurrentIndex(-1);
     if (SendReceiptBox->isChecked()) {
@@ -323,7 +319,7 @@ void TReadMsgForm::LoadQuickReplys()
 {
     QuickReplyCount = 0;
     QuickReplies->clear();
-    QStringList replies = read_msg::LoadQuickReplys(m_ctx);
+    QStringList replies = read_msg::LoadQuickReplys(m_ws);
     // A sorted list, as the drop-down shows it.
     std::stable_sort(replies.begin(), replies.end(),
                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -334,11 +330,11 @@ void TReadMsgForm::LoadQuickReplys()
 
 void TReadMsgForm::SendReceipt()
 {
-    const QString reader = m_ctx.settings.UserName;
+    const QString reader = m_ws.settings.UserName;
     ReceiptMsg->setPlainText(ReceiptLines(reader, m_msg.InMessage).join(QLatin1Char('\n')));
-    const ReceiptResult r = nv::SendReceipt(m_ctx, reader, m_msg.SentFrom, m_msg.InMessage);
+    const ReceiptResult r = nv::SendReceipt(m_ws, reader, m_msg.SentFrom, m_msg.InMessage);
     if (r.status == ReceiptResult::Sent) {
-        m_receiptSent = true;
+        m_outcome.receiptSent = true;
         ReceiptMsgFld->setText(rtexts::ReceiptSentText);
     }
 }
@@ -359,37 +355,37 @@ void TReadMsgForm::quickReplyChosen(int index)
 
 void TReadMsgForm::SaveToFolder()
 {
-    if (!m_pickFolder || !m_pickFolder())
+    if (!m_pickFolder)
         return;
-    if (read_msg::WriteMsgToFolder(m_ctx, m_msg) != read_msg::FolderWrite::Written)
+    const std::optional<QString> folder = m_pickFolder();
+    if (!folder)
+        return;
+    if (read_msg::WriteMsgToFolder(m_ws, *folder, m_msg) != FolderWrite::Written)
         return; // not saved: the message stays where it is listed, the window open
-    m_ctx.MsgSaved = true;
-    m_ctx.MsgRemoved = true;
+    m_outcome.left = ReadOutcome::Left::Saved;
     closeByCommand();
 }
 
 void TReadMsgForm::btnMarkAsReadClick()
 {
-    m_ctx.TmpFolder = m_ctx.InboxBase;
-    if (read_msg::WriteMsgToFolder(m_ctx, m_msg) != read_msg::FolderWrite::Written)
+    if (read_msg::WriteMsgToFolder(m_ws, m_ws.InboxBase, m_msg) != FolderWrite::Written)
         return; // not written to the read-inbox: it stays new, the window open
-    MarkedAsRead = true;
-    m_ctx.MsgRemoved = true;
+    m_outcome.left = ReadOutcome::Left::MarkedAsRead;
     closeByCommand();
 }
 
 void TReadMsgForm::ConfirmDelete()
 {
-    if (!m_ctx.ui.askYesNo(MsgKind::Information, rtexts::DeleteThisQuestion))
+    if (!m_ws.ui.askYesNo(MsgKind::Information, rtexts::DeleteThisQuestion))
         return;
-    m_ctx.MsgRemoved = true;
+    m_outcome.left = ReadOutcome::Left::Deleted;
     closeByCommand();
 }
 
 void TReadMsgForm::ExitBtnClick()
 {
-    if (ExitBtn->text() == rtexts::KeepAsNewCaption)
-        KeepAsNew = true;
+    if (m_newMessage)
+        m_outcome.left = ReadOutcome::Left::KeepAsNew;
     closeByCommand();
 }
 
@@ -418,11 +414,11 @@ void TReadMsgForm::closeEvent(QCloseEvent *e)
 {
     if (!Closing) {
         // The close box and "E&xit" of the menu: leaving this way deletes.
-        if (!m_ctx.ui.askYesNo(MsgKind::Information, rtexts::DeleteThisQuestion)) {
+        if (!m_ws.ui.askYesNo(MsgKind::Information, rtexts::DeleteThisQuestion)) {
             e->ignore();
             return;
         }
-        m_ctx.MsgRemoved = true;
+        m_outcome.left = ReadOutcome::Left::Deleted;
         Closing = true;
     }
     QDialog::closeEvent(e);
@@ -443,7 +439,7 @@ void TReadMsgForm::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_F1) {
-        m_ctx.ui.help(kHelpContext);
+        m_ws.ui.help(kHelpContext);
         return;
     }
     QDialog::keyPressEvent(e);
@@ -484,7 +480,7 @@ void TReadMsgForm::FormResize()
     if (Closing || Creating)
         return;
     layoutControls();
-    IniProfile ini(m_ctx.files, m_ctx.iniPath);
+    IniProfile ini(m_ws.files, m_ws.iniPath);
     const QSize outer = outerSize();
     ini.writeInt(kFrmRead, QStringLiteral("Height"), outer.height());
     ini.writeInt(kFrmRead, QStringLiteral("Width"), outer.width());

@@ -1,15 +1,16 @@
 #pragma once
 // The read window: one message with its sender, time, lists and text, and
 // the commands on it. Created once and reused; an opener fills it, shows it
-// modally through Ui::showModal and reads back how it was left. It never
-// removes a message itself: it writes copies (a folder copy, a receipt) and
-// sets flags, and the opener acts on them.
+// modally through Ui::showModal and reads back how it was left (outcome()).
+// It never removes a message itself: it writes copies (a folder copy, a
+// receipt), and the opener acts on the outcome.
 #include "reading/new_msgs.h"
 #include "reading/read_msg.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -22,23 +23,24 @@ class QPushButton;
 
 namespace nv {
 
-class Context;
+class Workstation;
+struct FolderMsgs;
 
 class TReadMsgForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TReadMsgForm(Context &ctx, QWidget *parent = nullptr);
+    explicit TReadMsgForm(Workstation &ws, QWidget *parent = nullptr);
 
     // ---- openers
 
     // Shows msg. newMessage: a message waiting in the queue ("Keep As &New"
     // and "&Mark As Read" offered); otherwise "E&xit" and no "&Mark As Read".
-    // Clears KeepAsNew, MarkedAsRead and the main window's MsgRemoved and
-    // MsgSaved.
+    // The outcome starts afresh.
     void fill(const ReadMsgContent &msg, bool newMessage);
-    // The main window's read command: entry index of Msgs. False when its
-    // text file cannot be read (reported); the window is then not to be shown.
-    bool fillFromFolderRecord(int index);
+    // The main window's read command: entry index of its folder. False when
+    // its text file cannot be read (reported); the window is then not to be
+    // shown.
+    bool fillFromFolderRecord(FolderMsgs &folder, int index);
     // The Message Inbox's: one of its rows. False when its text cannot be
     // loaded (reported); the window is then not to be shown.
     bool fillFromInboxRow(const NewMsgRow &row);
@@ -46,11 +48,8 @@ public:
     const ReadMsgContent &content() const { return m_msg; }
     const QString &MsgTextPath() const { return m_msg.MsgTextPath; }
 
-    // ---- how the window was left (besides MsgRemoved and MsgSaved)
-    bool KeepAsNew = false;
-    bool MarkedAsRead = false;
-    bool receiptSent() const { return m_receiptSent; }
-    new_msgs::ReadOutcome outcome() const { return {KeepAsNew, MarkedAsRead, m_receiptSent}; }
+    // ---- how the window was left
+    const ReadOutcome &outcome() const { return m_outcome; }
     // Set when one of the window's own commands (or Yes to the delete
     // question) closed it.
     bool isClosing() const { return Closing; }
@@ -61,9 +60,9 @@ public:
     // Reply, Reply All and the quick replies: the multiple-recipient window.
     using ReplyHandler = std::function<void(const read_msg::ReplyRequest &)>;
     void setReplyHandler(ReplyHandler handler);
-    // Save: the folders window as a picker; true after OK, with the chosen
-    // folder's display name in TmpFolder.
-    using FolderPicker = std::function<bool()>;
+    // Save: the folders window as a picker; the chosen folder's display
+    // name after OK, nothing after Cancel.
+    using FolderPicker = std::function<std::optional<QString>()>;
     void setFolderPicker(FolderPicker picker);
     // Print: the printout of what the window shows (content(), MsgTextPath()).
     using PrintHandler = std::function<void()>;
@@ -106,11 +105,12 @@ private:
     void updateCommandStates();
     bool mayReply() const;
 
-    Context &m_ctx;
+    Workstation &m_ws;
     ReadMsgContent m_msg;
+    bool m_newMessage = false; // a message waiting in the queue is shown
+    ReadOutcome m_outcome;
     bool Closing = false;
     bool Creating = false;
-    bool m_receiptSent = false;
     int QuickReplyCount = 0;
     QSize m_lastSize;
     ReplyHandler m_reply;

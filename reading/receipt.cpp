@@ -1,10 +1,9 @@
 #include "reading/receipt.h"
 
-#include "mainwin/context.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
-#include "reading/folder_append.h"
+#include "platform/workstation.h"
 #include "reading/reading_texts.h"
 #include "store/msg_info_rec.h"
 #include "store/naming.h"
@@ -26,21 +25,21 @@ QStringList ReceiptLines(const QString &reader, const QStringList &inMessage)
     return lines;
 }
 
-ReceiptResult SendReceipt(Context &ctx, const QString &reader, const QString &sentFrom, const QStringList &inMessage)
+ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString &sentFrom, const QStringList &inMessage)
 {
     ReceiptResult out;
-    const QString queue = ctx.queueDir();
+    const QString queue = ws.queueDir();
     if (!isQueueableUser(sentFrom)) {
         // A sender's name that cannot form a file name has no queue.
         out.infoPath = Files::join(queue, queueInfoName(sentFrom, 1));
-        ctx.ui.error(rtexts::ReceiptWriteInfo1 + out.infoPath + rtexts::PathEndNotSaved);
+        ws.ui.error(rtexts::ReceiptWriteInfo1 + out.infoPath + rtexts::PathEndNotSaved);
         return out;
     }
 
-    const NewText text = CreateTextFile(ctx, queue, textFileBytes(ReceiptLines(reader, inMessage)));
+    const NewTextFile text = CreateNewTextFile(ws.random, ws.files, queue, textFileBytes(ReceiptLines(reader, inMessage)));
     out.textPath = text.path;
     if (!text.ok) {
-        ctx.ui.error(rtexts::ReceiptWriteText1 + text.path + rtexts::PathEndNotSaved);
+        ws.ui.error(rtexts::ReceiptWriteText1 + text.path + rtexts::PathEndNotSaved);
         return out;
     }
 
@@ -48,29 +47,29 @@ ReceiptResult SendReceipt(Context &ctx, const QString &reader, const QString &se
     rec.Version = kRecVersion;
     rec.FromUser = reader;
     rec.ToUser = sentFrom;
-    rec.SentAt = SentAt(ctx.clock.now());
+    rec.SentAt = SentAt(ws.clock.now());
     rec.Urgent = kOptionOff;
     rec.Receipt = kOptionOff;
     rec.TextFileName = text.name;
     rec.ToNames = sentFrom + QLatin1Char(';');
 
-    const QueuePublish pub = WriteQueueInfoFile(ctx.files, queue, sentFrom, rec);
+    const QueuePublish pub = WriteQueueInfoFile(ws.files, queue, sentFrom, rec);
     out.infoPath = pub.path;
     switch (pub.status) {
     case QueuePublish::Published:
         out.status = ReceiptResult::Sent;
         return out;
     case QueuePublish::QueueFull:
-        ctx.files.remove(text.path);
+        ws.files.remove(text.path);
         out.status = ReceiptResult::QueueFull;
-        ctx.ui.error(rtexts::ReceiptQueueFull1 + sentFrom + rtexts::ReceiptQueueFull2);
+        ws.ui.error(rtexts::ReceiptQueueFull1 + sentFrom + rtexts::ReceiptQueueFull2);
         return out;
     case QueuePublish::Failed:
         break;
     }
-    ctx.files.remove(text.path);
+    ws.files.remove(text.path);
     out.status = ReceiptResult::Failed;
-    ctx.ui.error(rtexts::ReceiptWriteInfo1 + pub.path + rtexts::PathEndNotSaved);
+    ws.ui.error(rtexts::ReceiptWriteInfo1 + pub.path + rtexts::PathEndNotSaved);
     return out;
 }
 

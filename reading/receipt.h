@@ -8,7 +8,7 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 
 struct ReceiptResult {
     enum Status {
@@ -29,6 +29,6 @@ QStringList ReceiptLines(const QString &reader, const QStringList &inMessage);
 // the text file first, then the info file, published under the sender's
 // first free queue name without ever replacing one. Failures are reported;
 // a receipt that did not go out leaves no text file behind.
-ReceiptResult SendReceipt(Context &ctx, const QString &reader, const QString &sentFrom, const QStringList &inMessage);
+ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString &sentFrom, const QStringList &inMessage);
 
 } // namespace nv

@@ -1,9 +1,9 @@
 #include "store/folders.h"
 
-#include "mainwin/context.h"
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "store/helpers.h"
 #include "store/legacy_formats.h"
 #include "store/naming.h"
@@ -46,12 +46,6 @@ bool usableBase(const QString &base)
         && !base.contains(QChar(u'\0')) && base != QLatin1String(".") && base != QLatin1String("..");
 }
 
-QString dirOfPath(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
-}
-
 // Finds names in one directory the way the file server does: exactly, or
 // else ignoring ASCII letter case. The listing is taken once, on the first
 // name that is not there as spelled.
@@ -91,15 +85,6 @@ QString resolveIn(const Files &files, const QString &dir, const QString &name)
     return names.path(name);
 }
 
-// Replaces a folder file whole. The error is always asked for: writeWhole
-// tells a full disk (old file kept) from a refused rename (rewritten in
-// place) by it.
-bool rewriteWhole(Context &ctx, const QString &path, const QByteArray &bytes)
-{
-    FileError err;
-    return ctx.files.writeWhole(path, bytes, &err);
-}
-
 // Only message text files are ever deleted for a record: a damaged record
 // naming a folder or an export file must not take it with it.
 bool deletableTextFile(const QString &path)
@@ -112,30 +97,25 @@ QString quoted(const QString &first, const QString &path, const QString &end) { 
 // The preview of a record with a text file in the mailbox directory: read
 // at once (a big folder has a text file per record), and looked up ignoring
 // letter case only when it is not there as spelled.
-QString previewOf(Context &ctx, DirNames &names, const QString &textFileName)
+QString previewOf(Workstation &ws, DirNames &names, const QString &textFileName)
 {
     if (textFileName.isEmpty())
         return QString();
     const QString exact = Files::join(names.dir(), textFileName);
     FileError err;
-    if (const auto bytes = ctx.files.readAll(exact, &err))
+    if (const auto bytes = ws.files.readAll(exact, &err))
         return firstTextLine(*bytes);
     if (err.code == ENOENT) {
         const QString other = names.path(textFileName);
-        return other == exact ? QString() : LoadMsgText(ctx, other);
+        return other == exact ? QString() : LoadMsgText(ws, other);
     }
-    return LoadMsgText(ctx, exact); // reports what keeps it from being read
+    return LoadMsgText(ws, exact); // reports what keeps it from being read
 }
 
-NewTextFile createTextFile(Context &ctx, const QString &dir, const QByteArray &body)
-{
-    return CreateNewTextFile(ctx.random, ctx.files, dir, body);
-}
-
-void removeAll(Context &ctx, const QStringList &paths)
+void removeAll(Workstation &ws, const QStringList &paths)
 {
     for (const QString &p : paths)
-        ctx.files.remove(p);
+        ws.files.remove(p);
 }
 
 bool sameMessage(const TMsgInfoRec &a, const TMsgInfoRec &b)
@@ -144,23 +124,23 @@ bool sameMessage(const TMsgInfoRec &a, const TMsgInfoRec &b)
         && UnpackNames(a.ToNames) == UnpackNames(b.ToNames) && a.CcNames == b.CcNames && a.BccNames == b.BccNames;
 }
 
-void sortMsgs(Context &ctx)
+void sortNewestFirst(FolderMsgs &f)
 {
     std::vector<QByteArray> keys;
-    keys.reserve(ctx.Msgs.size());
-    for (const TMsgInfoRec &r : ctx.Msgs)
+    keys.reserve(f.Msgs.size());
+    for (const TMsgInfoRec &r : f.Msgs)
         keys.push_back(toAnsi(r.SentAt));
     const std::vector<int> order = NewestFirstOrder(keys);
     std::vector<TMsgInfoRec> msgs;
     QStringList previews;
-    msgs.reserve(ctx.Msgs.size());
-    previews.reserve(qsizetype(ctx.Msgs.size()));
+    msgs.reserve(f.Msgs.size());
+    previews.reserve(qsizetype(f.Msgs.size()));
     for (const int i : order) {
-        msgs.push_back(std::move(ctx.Msgs[size_t(i)]));
-        previews.append(ctx.MsgTexts.value(i));
+        msgs.push_back(std::move(f.Msgs[size_t(i)]));
+        previews.append(f.MsgTexts.value(i));
     }
-    ctx.Msgs = std::move(msgs);
-    ctx.MsgTexts = std::move(previews);
+    f.Msgs = std::move(msgs);
+    f.MsgTexts = std::move(previews);
 }
 
 // Writes a text file for every converted record that has none: the whole
@@ -174,10 +154,10 @@ struct Materialized {
     QString failedTextPath;
 };
 
-Materialized materializeTexts(Context &ctx, const std::vector<ConvertedMsg> &msgs, const QStringList &previews)
+Materialized materializeTexts(Workstation &ws, const std::vector<ConvertedMsg> &msgs, const QStringList &previews)
 {
     Materialized out;
-    const QString dir = ctx.mailboxDir();
+    const QString dir = ws.mailboxDir();
     for (size_t i = 0; i < msgs.size(); ++i) {
         const ConvertedMsg &m = msgs[i];
         if (!m.rec.TextFileName.isEmpty()) {
@@ -185,9 +165,9 @@ Materialized materializeTexts(Context &ctx, const std::vector<ConvertedMsg> &msg
             continue;
         }
         const QString text = m.inlineText.isEmpty() ? previews.value(qsizetype(i)) : m.inlineText;
-        const NewTextFile t = createTextFile(ctx, dir, toAnsi(text));
+        const NewTextFile t = CreateNewTextFile(ws.random, ws.files, dir, toAnsi(text));
         if (!t.ok) {
-            removeAll(ctx, out.created);
+            removeAll(ws, out.created);
             out.created.clear();
             out.failedTextPath = t.path;
             return out;
@@ -211,26 +191,27 @@ QByteArray encodeAll(const std::vector<ConvertedMsg> &msgs, const QStringList &n
     return out;
 }
 
-// The converted folder on display rewritten in the current layout. On a
-// failure LastFolder is emptied, so that no later save writes the folder
-// from previews and loses the texts still held in the old file.
-void rewriteConverted(Context &ctx, const QString &path, const std::vector<ConvertedMsg> &msgs)
+// A converted folder rewritten in the current layout, its records in f
+// (file order) taking their new text file names. On a failure f is marked
+// unreadable, so that no later save writes the folder from previews and
+// loses the texts still held in the old file.
+void rewriteConverted(Workstation &ws, const QString &path, const std::vector<ConvertedMsg> &msgs, FolderMsgs &f)
 {
-    const Materialized m = materializeTexts(ctx, msgs, ctx.MsgTexts);
+    const Materialized m = materializeTexts(ws, msgs, f.MsgTexts);
     if (!m.ok) {
-        ctx.ui.plain(quoted(texts::SaveFolderText1, m.failedTextPath, texts::PathEndNotSaved));
-        ctx.settings.LastFolder.clear();
+        ws.ui.plain(quoted(texts::SaveFolderText1, m.failedTextPath, texts::PathEndNotSaved));
+        f.status = FolderMsgs::Status::Unreadable;
         return;
     }
-    if (!rewriteWhole(ctx, path, encodeAll(msgs, m.names))) {
-        removeAll(ctx, m.created);
-        ctx.ui.plain(quoted(texts::SaveFolderWrite1, path, texts::PathEndNotSaved));
-        ctx.settings.LastFolder.clear();
+    if (!ws.files.writeWhole(path, encodeAll(msgs, m.names))) {
+        removeAll(ws, m.created);
+        ws.ui.plain(quoted(texts::SaveFolderWrite1, path, texts::PathEndNotSaved));
+        f.status = FolderMsgs::Status::Unreadable;
         return;
     }
-    for (size_t i = 0; i < ctx.Msgs.size(); ++i) {
-        ctx.Msgs[i].TextFileName = m.names.value(qsizetype(i));
-        ctx.Msgs[i].Version = kRecVersion;
+    for (size_t i = 0; i < f.Msgs.size(); ++i) {
+        f.Msgs[i].TextFileName = m.names.value(qsizetype(i));
+        f.Msgs[i].Version = kRecVersion;
     }
 }
 
@@ -245,12 +226,12 @@ struct AppendBase {
 
 // With dupOf, a folder that already holds that message is left alone
 // (Duplicate) before anything is converted.
-AppendBase readForAppend(Context &ctx, const QString &path, const TMsgInfoRec *dupOf = nullptr)
+AppendBase readForAppend(Workstation &ws, const QString &path, const TMsgInfoRec *dupOf = nullptr)
 {
     AppendBase out;
-    if (!ctx.files.exists(path))
+    if (!ws.files.exists(path))
         return out;
-    auto bytes = ctx.files.readAll(path);
+    auto bytes = ws.files.readAll(path);
     if (!bytes) {
         out.status = AppendBase::Unreadable;
         return out;
@@ -276,7 +257,7 @@ AppendBase readForAppend(Context &ctx, const QString &path, const TMsgInfoRec *d
     QStringList previews;
     for (const ConvertedMsg &m : parse.msgs)
         previews.append(firstTextLine(m.inlineText));
-    const Materialized m = materializeTexts(ctx, parse.msgs, previews);
+    const Materialized m = materializeTexts(ws, parse.msgs, previews);
     if (!m.ok) {
         out.status = AppendBase::TextFailed;
         out.failedTextPath = m.failedTextPath;
@@ -291,16 +272,16 @@ AppendBase readForAppend(Context &ctx, const QString &path, const TMsgInfoRec *d
 
 // ---- names and paths
 
-QString FolderBaseName(const Context &ctx, const QString &displayName)
+QString FolderBaseName(const Workstation &ws, const QString &displayName)
 {
     if (displayName == kDeletedFolder)
-        return ctx.DeletedBase;
+        return ws.DeletedBase;
     if (displayName == kOutboxFolder)
-        return ctx.OutboxBase;
+        return ws.OutboxBase;
     return displayName;
 }
 
-std::optional<QString> FolderDisplayName(const Context &ctx, const QString &fileName)
+std::optional<QString> FolderDisplayName(const Workstation &ws, const QString &fileName)
 {
     if (fileName.size() <= kFolderExt.size() || !fileName.endsWith(kFolderExt, Qt::CaseInsensitive))
         return std::nullopt;
@@ -311,12 +292,12 @@ std::optional<QString> FolderDisplayName(const Context &ctx, const QString &file
     if (upper.startsWith(QLatin1String("_I")))
         return std::nullopt; // read-inboxes are reached through the Message Inbox window
     if (upper.startsWith(QLatin1String("_O"))) {
-        if (!ctx.OutboxBase.isEmpty() && upper == asciiUpper(ctx.OutboxBase))
+        if (!ws.OutboxBase.isEmpty() && upper == asciiUpper(ws.OutboxBase))
             return kOutboxFolder;
         return std::nullopt; // another user's
     }
     if (upper.startsWith(QLatin1String("_D"))) {
-        if (!ctx.DeletedBase.isEmpty() && upper == asciiUpper(ctx.DeletedBase))
+        if (!ws.DeletedBase.isEmpty() && upper == asciiUpper(ws.DeletedBase))
             return kDeletedFolder;
         return std::nullopt;
     }
@@ -327,15 +308,15 @@ std::optional<QString> FolderDisplayName(const Context &ctx, const QString &file
     return base;
 }
 
-QString FolderFilePath(const Context &ctx, const QString &displayName)
+QString FolderFilePath(const Workstation &ws, const QString &displayName)
 {
-    return resolveIn(ctx.files, ctx.mailboxDir(), FolderBaseName(ctx, displayName) + kFolderExt);
+    return resolveIn(ws.files, ws.mailboxDir(), FolderBaseName(ws, displayName) + kFolderExt);
 }
 
-QString MailboxTextPath(const Context &ctx, const QString &textFileName)
+QString MailboxTextPath(const Workstation &ws, const QString &textFileName)
 {
     const QString name = bareFileName(textFileName);
-    return name.isEmpty() ? QString() : resolveIn(ctx.files, ctx.mailboxDir(), name);
+    return name.isEmpty() ? QString() : resolveIn(ws.files, ws.mailboxDir(), name);
 }
 
 // ---- texts
@@ -357,333 +338,396 @@ QString firstTextLine(const QString &text)
     return text.left(end);
 }
 
-QString LoadMsgText(Context &ctx, const QString &path)
+QString LoadMsgText(Workstation &ws, const QString &path)
 {
-    if (!ctx.files.exists(path))
+    if (!ws.files.exists(path))
         return QString();
-    const auto bytes = ctx.files.readAll(path);
+    const auto bytes = ws.files.readAll(path);
     if (!bytes) {
-        ctx.ui.error(quoted(texts::LoadMsgTextOpen1, path, texts::PathEnd));
+        ws.ui.error(quoted(texts::LoadMsgTextOpen1, path, texts::PathEnd));
         return QString();
     }
     return firstTextLine(*bytes);
 }
 
-// ---- the folder on display
+// ---- loading and saving a folder
 
-FolderLoadResult LoadFolderMsgs(Context &ctx)
+FolderRead ReadFolder(Workstation &ws, const QString &folder, FolderPreviews previews)
 {
-    ctx.Msgs.clear();
-    ctx.MsgTexts.clear();
-
-    const QString folder = ctx.settings.LastFolder;
-    if (folder.isEmpty())
-        return FolderLoadResult{false};
-    if (!dirIsSet(ctx.LocalDir)) {
-        ctx.ui.plain(texts::LocalDirNotDesignated);
-        return {};
+    FolderRead out;
+    if (!dirIsSet(ws.LocalDir)) {
+        ws.ui.plain(texts::LocalDirNotDesignated);
+        return out;
     }
-    if (!usableBase(FolderBaseName(ctx, folder))) {
-        ctx.ui.error(texts::FolderAccessError);
-        return {};
+    if (!usableBase(FolderBaseName(ws, folder))) {
+        ws.ui.error(texts::FolderAccessError);
+        return out;
     }
-
-    const QString path = FolderFilePath(ctx, folder);
-    if (ctx.files.exists(path)) {
-        const auto bytes = ctx.files.readAll(path);
-        if (!bytes) {
-            ctx.ui.error(texts::FolderAccessError);
-            return {};
-        }
-        FolderParse parse = parseFolderFile(*bytes);
-        DirNames names(ctx.files, ctx.mailboxDir());
-        ctx.Msgs.reserve(parse.msgs.size());
-        ctx.MsgTexts.reserve(qsizetype(parse.msgs.size()));
-        switch (parse.status) {
-        case FolderParse::Invalid:
-            ctx.ui.plain(texts::OldFolderInvalid);
-            ctx.settings.LastFolder.clear(); // so that nothing is saved over it
-            break;
-        case FolderParse::Salvaged:
-            ctx.ui.plain(texts::OldFolderInvalid);
-            [[fallthrough]];
-        case FolderParse::Current:
-            for (ConvertedMsg &m : parse.msgs) {
-                ctx.MsgTexts.append(previewOf(ctx, names, m.rec.TextFileName));
-                ctx.Msgs.push_back(std::move(m.rec));
-            }
-            break;
-        case FolderParse::Converted:
-            for (const ConvertedMsg &m : parse.msgs) {
-                ctx.MsgTexts.append(m.rec.TextFileName.isEmpty() ? firstTextLine(m.inlineText)
-                                                                 : previewOf(ctx, names, m.rec.TextFileName));
-                ctx.Msgs.push_back(m.rec);
-            }
-            rewriteConverted(ctx, path, parse.msgs);
-            break;
-        }
+    const QString path = FolderFilePath(ws, folder);
+    if (!ws.files.exists(path)) {
+        out.status = FolderRead::Status::Read;
+        return out;
     }
-
-    sortMsgs(ctx);
-    return FolderLoadResult{!ctx.Msgs.empty()};
+    const auto bytes = ws.files.readAll(path);
+    if (!bytes) {
+        ws.ui.error(texts::FolderAccessError);
+        return out;
+    }
+    FolderParse parse = parseFolderFile(*bytes);
+    out.parse = parse.status;
+    switch (parse.status) {
+    case FolderParse::Invalid:
+        ws.ui.plain(texts::OldFolderInvalid);
+        out.status = FolderRead::Status::Invalid;
+        return out;
+    case FolderParse::Salvaged:
+        ws.ui.plain(texts::OldFolderInvalid);
+        break;
+    case FolderParse::Current:
+    case FolderParse::Converted:
+        break;
+    }
+    out.status = FolderRead::Status::Read;
+    DirNames names(ws.files, ws.mailboxDir());
+    out.previews.reserve(qsizetype(parse.msgs.size()));
+    for (const ConvertedMsg &m : parse.msgs) {
+        if (m.rec.TextFileName.isEmpty())
+            out.previews.append(firstTextLine(m.inlineText));
+        else
+            out.previews.append(previews == FolderPreviews::Load ? previewOf(ws, names, m.rec.TextFileName)
+                                                                 : QString());
+    }
+    out.msgs = std::move(parse.msgs);
+    return out;
 }
 
-bool SaveFolderMsgs(Context &ctx)
+FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews previews)
 {
-    const QString folder = ctx.settings.LastFolder;
+    FolderMsgs f;
+    f.folder = folder;
     if (folder.isEmpty())
+        return f;
+    FolderRead read = ReadFolder(ws, folder, previews);
+    switch (read.status) {
+    case FolderRead::Status::Unavailable:
+        f.status = FolderMsgs::Status::Unavailable;
+        return f;
+    case FolderRead::Status::Invalid:
+        f.status = FolderMsgs::Status::Unreadable;
+        return f;
+    case FolderRead::Status::Read:
+        break;
+    }
+    f.status = FolderMsgs::Status::Loaded;
+    f.MsgTexts = std::move(read.previews);
+    f.Msgs.reserve(read.msgs.size());
+    for (const ConvertedMsg &m : read.msgs)
+        f.Msgs.push_back(m.rec);
+    if (read.parse == FolderParse::Converted)
+        rewriteConverted(ws, FolderFilePath(ws, folder), read.msgs, f);
+    sortNewestFirst(f);
+    return f;
+}
+
+FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown)
+{
+    shown = LoadFolder(ws, ws.settings.LastFolder);
+    switch (shown.status) {
+    case FolderMsgs::Status::NoFolder:
+        return FolderLoadResult{false};
+    case FolderMsgs::Status::Unavailable:
+        return {};
+    case FolderMsgs::Status::Unreadable:
+        ws.settings.LastFolder.clear();
+        break;
+    case FolderMsgs::Status::Loaded:
+        break;
+    }
+    return FolderLoadResult{!shown.Msgs.empty()};
+}
+
+bool SaveFolderMsgs(Workstation &ws, FolderMsgs &f)
+{
+    if (f.folder.isEmpty())
         return false;
-    if (!dirIsSet(ctx.LocalDir)) {
-        ctx.ui.plain(texts::NoSavedFolder);
+    if (!dirIsSet(ws.LocalDir)) {
+        ws.ui.plain(texts::NoSavedFolder);
         return false;
     }
-    const QString path = FolderFilePath(ctx, folder);
-    if (!usableBase(FolderBaseName(ctx, folder))) {
-        ctx.ui.plain(quoted(texts::SaveFolderWrite1, path, texts::PathEndNotSaved));
+    if (!f.writable())
+        return false;
+    const QString path = FolderFilePath(ws, f.folder);
+    if (!usableBase(FolderBaseName(ws, f.folder))) {
+        ws.ui.plain(quoted(texts::SaveFolderWrite1, path, texts::PathEndNotSaved));
         return false;
     }
 
-    const QString dir = ctx.mailboxDir();
+    const QString dir = ws.mailboxDir();
     QStringList created;
     std::vector<size_t> given;
     QByteArray bytes;
-    bytes.reserve(qsizetype(ctx.Msgs.size()) * kMsgInfoRecSize);
-    for (size_t i = 0; i < ctx.Msgs.size(); ++i) {
-        TMsgInfoRec &r = ctx.Msgs[i];
+    bytes.reserve(qsizetype(f.Msgs.size()) * kMsgInfoRecSize);
+    for (size_t i = 0; i < f.Msgs.size(); ++i) {
+        TMsgInfoRec &r = f.Msgs[i];
         if (r.TextFileName.isEmpty()) {
-            const NewTextFile t = createTextFile(ctx, dir, toAnsi(ctx.MsgTexts.value(qsizetype(i))));
+            const NewTextFile t =
+                CreateNewTextFile(ws.random, ws.files, dir, toAnsi(f.MsgTexts.value(qsizetype(i))));
             if (t.ok) {
                 r.TextFileName = t.name;
                 created.append(t.path);
                 given.push_back(i);
             } else {
-                ctx.ui.plain(quoted(texts::SaveFolderText1, t.path, texts::PathEndNotSaved));
+                ws.ui.plain(quoted(texts::SaveFolderText1, t.path, texts::PathEndNotSaved));
             }
         }
         bytes += encodeMsgInfoRec(r);
     }
 
-    if (!rewriteWhole(ctx, path, bytes)) {
+    if (!ws.files.writeWhole(path, bytes)) {
         // The records on disk still have no text files: neither may memory.
-        removeAll(ctx, created);
+        removeAll(ws, created);
         for (const size_t i : given)
-            ctx.Msgs[i].TextFileName.clear();
-        ctx.ui.plain(quoted(texts::SaveFolderWrite1, path, texts::PathEndNotSaved));
+            f.Msgs[i].TextFileName.clear();
+        ws.ui.plain(quoted(texts::SaveFolderWrite1, path, texts::PathEndNotSaved));
         return false;
     }
-    for (TMsgInfoRec &r : ctx.Msgs)
+    for (TMsgInfoRec &r : f.Msgs)
         r.Version = kRecVersion;
     return true;
 }
 
-bool RemoveMsg(Context &ctx, int index)
+bool RemoveMsg(Workstation &ws, FolderMsgs &f, int index)
 {
-    if (index < 0 || size_t(index) >= ctx.Msgs.size())
+    if (index < 0 || size_t(index) >= f.Msgs.size())
         return false;
-    const TMsgInfoRec removed = ctx.Msgs[size_t(index)];
-    const bool hasText = index < ctx.MsgTexts.size();
-    const QString removedText = ctx.MsgTexts.value(index);
-    ctx.Msgs.erase(ctx.Msgs.begin() + index);
+    const TMsgInfoRec removed = f.Msgs[size_t(index)];
+    const bool hasText = index < f.MsgTexts.size();
+    const QString removedText = f.MsgTexts.value(index);
+    f.Msgs.erase(f.Msgs.begin() + index);
     if (hasText)
-        ctx.MsgTexts.removeAt(index);
-    if (SaveFolderMsgs(ctx))
+        f.MsgTexts.removeAt(index);
+    if (SaveFolderMsgs(ws, f))
         return true;
     // Not written: the list goes on showing what the folder file holds.
-    ctx.Msgs.insert(ctx.Msgs.begin() + index, removed);
+    f.Msgs.insert(f.Msgs.begin() + index, removed);
     if (hasText)
-        ctx.MsgTexts.insert(index, removedText);
+        f.MsgTexts.insert(index, removedText);
     return false;
 }
 
-bool WriteMsgToFolder(Context &ctx, const QString &baseName, int index)
+FolderAppend AppendToFolder(Workstation &ws, const QString &folder, const TMsgInfoRec &rec)
 {
-    if (baseName.isEmpty()) {
-        ctx.ui.error(texts::WriteMsgNoFolder);
-        return false;
-    }
-    if (!dirIsSet(ctx.LocalDir)) {
-        ctx.ui.error(texts::WriteMsgNoLocalDir);
-        return false;
-    }
-    if (index < 0 || size_t(index) >= ctx.Msgs.size())
-        return false;
-
-    const QString base = FolderBaseName(ctx, baseName);
-    const QString path = resolveIn(ctx.files, ctx.mailboxDir(), base + kFolderExt);
+    FolderAppend out;
+    const QString base = FolderBaseName(ws, folder);
+    out.path = resolveIn(ws.files, ws.mailboxDir(), base + kFolderExt);
     if (!usableBase(base)) {
-        ctx.ui.error(quoted(texts::WriteMsgWrite1, path, texts::PathEndNotSaved));
-        return false;
+        out.status = FolderAppend::Unreadable;
+        return out;
     }
-
-    const AppendBase target = readForAppend(ctx, path);
+    const AppendBase target = readForAppend(ws, out.path);
     if (target.status == AppendBase::Unreadable) {
-        ctx.ui.error(quoted(texts::WriteMsgOpen1, path, texts::PathEnd));
-        return false;
+        out.status = FolderAppend::Unreadable;
+        return out;
     }
-    if (target.status == AppendBase::TextFailed) {
-        ctx.ui.error(quoted(texts::WriteMsgWrite1, path, texts::PathEndNotSaved));
-        return false;
-    }
-
-    TMsgInfoRec copy = ctx.Msgs[size_t(index)];
-    copy.TextFileName = bareFileName(copy.TextFileName);
+    if (target.status == AppendBase::TextFailed)
+        return out;
+    ws.files.mkpath(ws.mailboxDir());
     // Written whole: a failed write leaves the old folder, never half a record.
-    if (!rewriteWhole(ctx, path, target.bytes + encodeMsgInfoRec(copy))) {
-        removeAll(ctx, target.created);
-        ctx.ui.error(quoted(texts::WriteMsgWrite1, path, texts::PathEndNotSaved));
-        return false;
+    if (!ws.files.writeWhole(out.path, target.bytes + encodeMsgInfoRec(rec))) {
+        removeAll(ws, target.created);
+        return out;
     }
-    return true;
+    out.status = FolderAppend::Written;
+    return out;
 }
 
-bool WriteToInbox(Context &ctx, const QString &inlineText)
+bool FolderTakesRecords(Workstation &ws, const QString &folder)
 {
-    const QString mailbox = ctx.mailboxDir();
-    const QString path = resolveIn(ctx.files, mailbox, kInboxFolder + kFolderExt);
-    if (!dirIsSet(ctx.LocalDir)) {
-        ctx.ui.plain(quoted(texts::InboxWrite1, path, texts::PathEndNotSaved));
+    if (!usableBase(FolderBaseName(ws, folder)))
+        return false;
+    const QString path = FolderFilePath(ws, folder);
+    return !ws.files.exists(path) || ws.files.readAll(path).has_value();
+}
+
+bool WriteMsgToFolder(Workstation &ws, const QString &baseName, const FolderMsgs &from, int index)
+{
+    if (baseName.isEmpty()) {
+        ws.ui.error(texts::WriteMsgNoFolder);
+        return false;
+    }
+    if (!dirIsSet(ws.LocalDir)) {
+        ws.ui.error(texts::WriteMsgNoLocalDir);
+        return false;
+    }
+    if (index < 0 || size_t(index) >= from.Msgs.size())
+        return false;
+
+    TMsgInfoRec copy = from.Msgs[size_t(index)];
+    copy.TextFileName = bareFileName(copy.TextFileName);
+    const FolderAppend a = AppendToFolder(ws, baseName, copy);
+    switch (a.status) {
+    case FolderAppend::Written:
+        return true;
+    case FolderAppend::Unreadable:
+        if (usableBase(FolderBaseName(ws, baseName))) {
+            ws.ui.error(quoted(texts::WriteMsgOpen1, a.path, texts::PathEnd));
+            return false;
+        }
+        break;
+    case FolderAppend::WriteFailed:
+        break;
+    }
+    ws.ui.error(quoted(texts::WriteMsgWrite1, a.path, texts::PathEndNotSaved));
+    return false;
+}
+
+bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &inlineText)
+{
+    const QString mailbox = ws.mailboxDir();
+    const QString path = resolveIn(ws.files, mailbox, kInboxFolder + kFolderExt);
+    if (!dirIsSet(ws.LocalDir)) {
+        ws.ui.plain(quoted(texts::InboxWrite1, path, texts::PathEndNotSaved));
         return false;
     }
 
-    TMsgInfoRec rec = fittedMsgInfoRec(ctx.CurrentQueueMsg);
+    TMsgInfoRec rec = fittedMsgInfoRec(queueMsg);
     rec.TextFileName.clear();
 
-    const AppendBase target = readForAppend(ctx, path, &rec);
+    const AppendBase target = readForAppend(ws, path, &rec);
     if (target.status == AppendBase::Duplicate)
         return true;
     if (target.status == AppendBase::Unreadable) {
-        ctx.ui.error(quoted(texts::InboxOpen1, path, texts::PathEnd));
+        ws.ui.error(quoted(texts::InboxOpen1, path, texts::PathEnd));
         return false;
     }
     if (target.status == AppendBase::TextFailed) {
-        ctx.ui.plain(quoted(texts::InboxWrite1, path, texts::PathEndNotSaved));
+        ws.ui.plain(quoted(texts::InboxWrite1, path, texts::PathEndNotSaved));
         return false;
     }
 
     QByteArray text;
-    const QString queueName = bareFileName(ctx.CurrentQueueMsg.TextFileName);
-    const QString queueText = queueName.isEmpty() ? QString() : resolveIn(ctx.files, ctx.queueDir(), queueName);
-    if (!queueText.isEmpty() && ctx.files.exists(queueText)) {
-        if (const auto t = ctx.files.readAll(queueText))
+    const QString queueName = bareFileName(queueMsg.TextFileName);
+    const QString queueText = queueName.isEmpty() ? QString() : resolveIn(ws.files, ws.queueDir(), queueName);
+    if (!queueText.isEmpty() && ws.files.exists(queueText)) {
+        if (const auto t = ws.files.readAll(queueText))
             text = *t;
     } else if (!inlineText.isEmpty()) {
         text = toAnsi(inlineText);
     }
 
     QStringList created = target.created;
-    const NewTextFile t = createTextFile(ctx, mailbox, text);
+    const NewTextFile t = CreateNewTextFile(ws.random, ws.files, mailbox, text);
     if (t.ok) {
         rec.TextFileName = t.name;
         created.append(t.path);
     } else {
-        ctx.ui.plain(quoted(texts::InboxText1, t.path, texts::PathEndNotSaved));
+        ws.ui.plain(quoted(texts::InboxText1, t.path, texts::PathEndNotSaved));
     }
 
-    if (!rewriteWhole(ctx, path, target.bytes + encodeMsgInfoRec(rec))) {
-        removeAll(ctx, created);
-        ctx.ui.plain(quoted(texts::InboxWrite1, path, texts::PathEndNotSaved));
+    if (!ws.files.writeWhole(path, target.bytes + encodeMsgInfoRec(rec))) {
+        removeAll(ws, created);
+        ws.ui.plain(quoted(texts::InboxWrite1, path, texts::PathEndNotSaved));
         return false;
     }
     return true;
 }
 
-bool ClearOutBox(Context &ctx)
+bool ClearOutBox(Workstation &ws)
 {
-    if (!ctx.ui.askYesNo(MsgKind::Warning, texts::ClearOutboxQuestion))
+    if (!ws.ui.askYesNo(MsgKind::Warning, texts::ClearOutboxQuestion))
         return false;
-    const QString path = FolderFilePath(ctx, kOutboxFolder);
-    if (!usableBase(ctx.OutboxBase)) {
-        ctx.ui.error(quoted(texts::ClearOutboxOpen1, path, texts::PathEnd));
+    const QString path = FolderFilePath(ws, kOutboxFolder);
+    if (!usableBase(ws.OutboxBase)) {
+        ws.ui.error(quoted(texts::ClearOutboxOpen1, path, texts::PathEnd));
         return false;
     }
-    if (!ctx.files.exists(path))
+    if (!ws.files.exists(path))
         return true;
-    const auto bytes = ctx.files.readAll(path);
+    const auto bytes = ws.files.readAll(path);
     if (!bytes) {
-        ctx.ui.error(quoted(texts::ClearOutboxOpen1, path, texts::PathEnd));
+        ws.ui.error(quoted(texts::ClearOutboxOpen1, path, texts::PathEnd));
         return false;
     }
     // Text file names are reduced to bare names, so a stored path never
     // reaches outside the mailbox directory.
-    DirNames names(ctx.files, ctx.mailboxDir());
+    DirNames names(ws.files, ws.mailboxDir());
     for (const ConvertedMsg &m : parseFolderFile(*bytes).msgs) {
         if (m.rec.TextFileName.isEmpty())
             continue;
         const QString p = names.path(m.rec.TextFileName);
-        if (deletableTextFile(p) && ctx.files.isFile(p))
-            ctx.files.remove(p);
+        if (deletableTextFile(p) && ws.files.isFile(p))
+            ws.files.remove(p);
     }
-    return ctx.files.remove(path) || !ctx.files.exists(path);
+    return ws.files.remove(path) || !ws.files.exists(path);
 }
 
-bool DeleteFolderMsg(Context &ctx, int index, bool msgSaved)
+bool DeleteFolderMsg(Workstation &ws, FolderMsgs &f, int index, bool msgSaved)
 {
-    if (index < 0 || size_t(index) >= ctx.Msgs.size() || ctx.settings.LastFolder.isEmpty())
+    if (index < 0 || size_t(index) >= f.Msgs.size() || f.folder.isEmpty())
         return false;
-    if (ctx.settings.UseDeletedBox && !msgSaved && ctx.settings.LastFolder != kDeletedFolder) {
+    if (ws.settings.UseDeletedBox && !msgSaved && f.folder != kDeletedFolder) {
         // The text file goes with the Deleted copy; without that copy the
         // message stays where it is.
-        if (!WriteMsgToFolder(ctx, ctx.DeletedBase, index))
+        if (!WriteMsgToFolder(ws, ws.DeletedBase, f, index))
             return false;
-        return RemoveMsg(ctx, index);
+        return RemoveMsg(ws, f, index);
     }
-    const QString textPath = MailboxTextPath(ctx, ctx.Msgs[size_t(index)].TextFileName);
+    const QString textPath = MailboxTextPath(ws, f.Msgs[size_t(index)].TextFileName);
     // The record first: a text file is only deleted once nothing names it.
-    if (!RemoveMsg(ctx, index))
+    if (!RemoveMsg(ws, f, index))
         return false;
-    if (deletableTextFile(textPath) && ctx.files.isFile(textPath))
-        ctx.files.remove(textPath);
+    if (deletableTextFile(textPath) && ws.files.isFile(textPath))
+        ws.files.remove(textPath);
     return true;
 }
 
 // ---- the folder list
 
-QStringList ScanFolders(Context &ctx, const ImportOffer &offerImports)
+QStringList ScanFolders(Workstation &ws, const ImportOffer &offerImports)
 {
-    ctx.FolderNames.clear();
-    if (!dirIsSet(ctx.LocalDir))
-        return {};
-    const QString dir = ctx.mailboxDir();
-    const QStringList exports = ctx.files.find(dir, QStringLiteral("*.exp"));
+    QStringList folderNames;
+    if (!dirIsSet(ws.LocalDir))
+        return folderNames;
+    const QString dir = ws.mailboxDir();
+    const QStringList exports = ws.files.find(dir, QStringLiteral("*.exp"));
     if (offerImports && !exports.isEmpty())
         offerImports(exports);
-    for (const QString &file : ctx.files.find(dir, QStringLiteral("*.mbx"))) {
-        const auto name = FolderDisplayName(ctx, file);
+    for (const QString &file : ws.files.find(dir, QStringLiteral("*.mbx"))) {
+        const auto name = FolderDisplayName(ws, file);
         // A file server that ignores case can still hold _oANN and _OANN.
-        if (name && !ctx.FolderNames.contains(*name))
-            ctx.FolderNames.append(*name);
+        if (name && !folderNames.contains(*name))
+            folderNames.append(*name);
     }
-    return exports;
+    return folderNames;
 }
 
-void SortFolders(Context &ctx)
+void SortFolders(QStringList &folderNames)
 {
     std::vector<std::pair<QByteArray, QString>> keyed;
-    keyed.reserve(size_t(ctx.FolderNames.size()));
-    for (const QString &n : ctx.FolderNames)
+    keyed.reserve(size_t(folderNames.size()));
+    for (const QString &n : folderNames)
         keyed.emplace_back(toAnsi(n), n);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    ctx.FolderNames.clear();
+    folderNames.clear();
     for (auto &k : keyed)
-        ctx.FolderNames.append(std::move(k.second));
+        folderNames.append(std::move(k.second));
 }
 
-FolderRefresh RefreshFolders(Context &ctx, const ImportOffer &offerImports)
+FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOffer &offerImports)
 {
-    ScanFolders(ctx, offerImports);
-    SortFolders(ctx);
     FolderRefresh out;
-    out.names = ctx.FolderNames;
-    if (ctx.settings.LastFolder.isEmpty()) {
+    out.names = ScanFolders(ws, offerImports);
+    SortFolders(out.names);
+    if (ws.settings.LastFolder.isEmpty()) {
         if (!out.names.isEmpty()) {
             out.selected = 0;
-            ctx.settings.LastFolder = out.names.first();
+            ws.settings.LastFolder = out.names.first();
         }
     } else {
-        out.selected = int(out.names.indexOf(ctx.settings.LastFolder));
+        out.selected = int(out.names.indexOf(ws.settings.LastFolder));
     }
-    out.load = LoadFolderMsgs(ctx);
+    out.load = LoadFolderMsgs(ws, shown);
     return out;
 }
 
@@ -736,58 +780,6 @@ std::vector<int> NewestFirstOrder(const std::vector<QByteArray> &sentAt)
         ranks[size_t(b)] = carriedRank;
     }
     return order;
-}
-
-// ---- read-only access
-
-std::optional<std::vector<FolderEntry>> ReadFolderFileReadOnly(Context &ctx, const QString &path, QString *error)
-{
-    if (error)
-        error->clear();
-    std::vector<FolderEntry> out;
-    if (!ctx.files.exists(path))
-        return out;
-    const auto bytes = ctx.files.readAll(path);
-    if (!bytes) {
-        if (error)
-            *error = texts::FolderAccessError;
-        return std::nullopt;
-    }
-    FolderParse parse = parseFolderFile(*bytes);
-    if (parse.status == FolderParse::Invalid) {
-        if (error)
-            *error = texts::OldFolderInvalid;
-        return std::nullopt;
-    }
-    if (parse.status == FolderParse::Salvaged && error)
-        *error = texts::OldFolderInvalid;
-
-    DirNames names(ctx.files, dirOfPath(path));
-    std::vector<QByteArray> keys;
-    std::vector<FolderEntry> entries;
-    entries.reserve(parse.msgs.size());
-    for (ConvertedMsg &m : parse.msgs) {
-        FolderEntry e;
-        e.versionTag = m.rec.Version;
-        e.inlineText = m.inlineText;
-        if (!m.rec.TextFileName.isEmpty()) {
-            const QString p = names.path(m.rec.TextFileName);
-            if (ctx.files.isFile(p)) {
-                if (const auto t = ctx.files.readAll(p))
-                    e.preview = firstTextLine(*t);
-            }
-        } else {
-            e.preview = firstTextLine(m.inlineText);
-        }
-        e.rec = std::move(m.rec);
-        e.rec.ToNames = UnpackNames(e.rec.ToNames);
-        keys.push_back(toAnsi(e.rec.SentAt));
-        entries.push_back(std::move(e));
-    }
-    out.reserve(entries.size());
-    for (const int i : NewestFirstOrder(keys))
-        out.push_back(std::move(entries[size_t(i)]));
-    return out;
 }
 
 } // namespace nv

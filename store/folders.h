@@ -1,14 +1,15 @@
 #pragma once
 // Mailbox folder files: LocalDir/mailbox/<base>.mbx, a plain sequence of
 // TMsgInfoRec records whose message texts are separate files in the same
-// directory. The main window shows one folder at a time (Context::Msgs and
-// MsgTexts, folder LastFolder); every change is written back at once, and
-// every rewrite replaces the file whole (Files::writeWhole), so a crash or a
-// full disk leaves the old folder or the new one.
+// directory. A folder is loaded by name into a FolderMsgs; every change is
+// written back at once, and every rewrite replaces the file whole
+// (Files::writeWhole), so a crash or a full disk leaves the old folder or
+// the new one.
 //
 // Display names: "Outbox" and "Deleted", spelled exactly so, stand for the
 // user's own files OutboxBase and DeletedBase; every other name, DELETED and
 // OUTBOX among them, is an ordinary folder of that name.
+#include "store/legacy_formats.h"
 #include "store/msg_info_rec.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 
 inline const QString kOutboxFolder = QStringLiteral("Outbox");
 inline const QString kDeletedFolder = QStringLiteral("Deleted");
@@ -33,24 +34,66 @@ constexpr int kMsgTextPreviewLen = 80;
 
 // The base name of a folder shown as displayName: OutboxBase for exactly
 // "Outbox", DeletedBase for exactly "Deleted", else the name itself.
-QString FolderBaseName(const Context &ctx, const QString &displayName);
+QString FolderBaseName(const Workstation &ws, const QString &displayName);
 
 // How a folder file (a name found in the mailbox directory) is listed:
 // "Outbox" or "Deleted" for the user's own special files, its name without
 // ".mbx" for an ordinary folder; nothing for read-inboxes, other users'
 // special files and names that would not map back to this file.
-std::optional<QString> FolderDisplayName(const Context &ctx, const QString &fileName);
+std::optional<QString> FolderDisplayName(const Workstation &ws, const QString &fileName);
 
 // Path of the folder file shown as displayName. Where the file server
 // matches names ignoring case but the disk does not, an existing file
 // whose name differs only in ASCII letter case is used.
-QString FolderFilePath(const Context &ctx, const QString &displayName);
+QString FolderFilePath(const Workstation &ws, const QString &displayName);
 
 // Path of a message text file named by a record (reduced to its bare name;
 // "" when the name names no file), found the same way.
-QString MailboxTextPath(const Context &ctx, const QString &textFileName);
+QString MailboxTextPath(const Workstation &ws, const QString &textFileName);
 
-// ---- the folder on display
+// ---- loading and saving a folder
+
+// One folder's records as loaded, newest first, with the first line of each
+// text beside them. The main window keeps the one it shows; every other
+// load is a value of its own, so no folder is read by borrowing another's.
+struct FolderMsgs {
+    enum class Status {
+        NoFolder,    // no folder named: nothing shown, the read and delete commands off
+        Loaded,      // what the folder file holds (nothing when it is missing or empty)
+        Unavailable, // not read (reported): the commands keep their state
+        Unreadable,  // not read whole, or its conversion not written (reported):
+                     // nothing may be written over the file from these records
+    };
+    QString folder; // the display name it was loaded from
+    Status status = Status::NoFolder;
+    std::vector<TMsgInfoRec> Msgs; // MsgCount is Msgs.size()
+    QStringList MsgTexts;
+
+    // Whether SaveFolderMsgs may rewrite the file from these records.
+    bool writable() const { return status == Status::Loaded; }
+};
+
+// Whether a load reads the first line of every record's text file. A
+// caller that shows only some of the records reads theirs itself.
+enum class FolderPreviews { Load, Skip };
+
+// The folder file of folder as it reads, converted in memory: its records
+// in file order with their previews (for a record that kept its text
+// inside, the first line of that text), and the layout they came in.
+// Failures are reported (an unreadable file, a file no layout reads, or
+// one read only in part); nothing is written.
+struct FolderRead {
+    enum class Status { Read, Unavailable, Invalid } status = Status::Unavailable;
+    FolderParse::Status parse = FolderParse::Current; // of a file that was read
+    std::vector<ConvertedMsg> msgs;
+    QStringList previews;
+};
+FolderRead ReadFolder(Workstation &ws, const QString &folder, FolderPreviews previews = FolderPreviews::Load);
+
+// Loads folder (a display name): ReadFolder, then a folder of an older
+// layout is rewritten in the current one at once, each record that kept its
+// text inside getting a text file with the whole text; sorted newest first.
+FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews previews = FolderPreviews::Load);
 
 struct FolderLoadResult {
     // Whether the read and delete commands are to be enabled; empty when
@@ -58,45 +101,66 @@ struct FolderLoadResult {
     std::optional<bool> commandsEnabled;
 };
 
-// Fills Msgs and MsgTexts from LastFolder, newest first. A folder of an
-// older layout is converted and rewritten at once; each record that kept
-// its text inside gets a text file with the whole text.
-FolderLoadResult LoadFolderMsgs(Context &ctx);
+// The main window's load of the folder it shows (settings.LastFolder) into
+// shown. A folder that cannot be read is not remembered as the one to show.
+FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown);
 
-// Rewrites the folder file of LastFolder from Msgs in their order; a record
-// without a text file gets one holding its MsgTexts entry. True when the
-// folder file was written; false with no folder shown (LastFolder empty).
-bool SaveFolderMsgs(Context &ctx);
+// Rewrites the folder file of folder.folder from its records in their
+// order; a record without a text file gets one holding its MsgTexts entry.
+// True when the folder file was written; false with no folder, or records
+// that must not be written over the file.
+bool SaveFolderMsgs(Workstation &ws, FolderMsgs &folder);
 
-// Removes entry index from Msgs and MsgTexts and saves the folder; when the
-// folder cannot be written the entry stays.
-bool RemoveMsg(Context &ctx, int index);
+// Removes entry index and saves the folder; when the folder cannot be
+// written the entry stays.
+bool RemoveMsg(Workstation &ws, FolderMsgs &folder, int index);
 
-// Appends a copy of entry index of Msgs (same text file, which now belongs
+// Appends a copy of entry index of from (same text file, which now belongs
 // to the copy) to the folder baseName ("Outbox"/"Deleted" map as above).
 // A target in an older layout is converted first. False after a reported
 // failure; the target file is then unchanged.
-bool WriteMsgToFolder(Context &ctx, const QString &baseName, int index);
+bool WriteMsgToFolder(Workstation &ws, const QString &baseName, const FolderMsgs &from, int index);
 
-// Appends CurrentQueueMsg to the folder "Inbox" with a fresh copy of its
-// text: the queue text file's, or inlineText for a message that carried its
-// text inside. A message already in the Inbox (same sender, recipient, time
-// and lists) is not added again: the poll meets a waiting message many times.
-bool WriteToInbox(Context &ctx, const QString &inlineText = QString());
+// Appends rec as it stands (tag "2.8") to the folder file of folder (a
+// display name) and rewrites it whole; a folder of an older layout is
+// converted first. Nothing is reported here: the callers name their own
+// routine in their messages.
+struct FolderAppend {
+    enum Status {
+        Written,
+        Unreadable,  // the folder file exists but cannot be read as records
+        WriteFailed, // the rewrite, or the conversion's text files, failed; the old file is unchanged
+    };
+    Status status = WriteFailed;
+    QString path; // the folder file
+};
+FolderAppend AppendToFolder(Workstation &ws, const QString &folder, const TMsgInfoRec &rec);
+
+// Whether folder names a folder file of its own in the mailbox directory
+// that is missing or can be read: checked before anything is written for
+// an append.
+bool FolderTakesRecords(Workstation &ws, const QString &folder);
+
+// Appends queueMsg, the message the poll has just read, to the folder
+// "Inbox" with a fresh copy of its text: the queue text file's, or
+// inlineText for a message that carried its text inside. A message already
+// in the Inbox (same sender, recipient, time and lists) is not added again:
+// the poll meets a waiting message many times.
+bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &inlineText = QString());
 
 // Asks, then deletes the user's Outbox file and the text files of its
 // records. True when the Outbox is gone.
-bool ClearOutBox(Context &ctx);
+bool ClearOutBox(Workstation &ws);
 
 // Deletes entry index the way the main window's delete command does: into
 // the Deleted folder with its text file when UseDeletedBox is on, msgSaved
-// is off and the folder shown is not "Deleted"; else the text file goes for
-// good. The entry stays when its Deleted copy or the folder rewrite failed.
-bool DeleteFolderMsg(Context &ctx, int index, bool msgSaved);
+// is off and the folder is not "Deleted"; else the text file goes for good.
+// The entry stays when its Deleted copy or the folder rewrite failed.
+bool DeleteFolderMsg(Workstation &ws, FolderMsgs &folder, int index, bool msgSaved);
 
 // The first line of a text file, at most 80 characters; "" when the file
 // does not exist or cannot be read (the latter reported).
-QString LoadMsgText(Context &ctx, const QString &path);
+QString LoadMsgText(Workstation &ws, const QString &path);
 
 // The first line of a text (up to CR or LF), at most 80 characters.
 QString firstTextLine(const QByteArray &ansiText);
@@ -108,13 +172,13 @@ QString firstTextLine(const QString &text);
 // (*.exp) in the mailbox directory, before the folder files are listed.
 using ImportOffer = std::function<void(const QStringList &exportFiles)>;
 
-// Rebuilds FolderNames from the mailbox directory (no limit on their
-// number). Returns the export files found.
-QStringList ScanFolders(Context &ctx, const ImportOffer &offerImports = {});
+// The folder list (FolderNames) from the mailbox directory, in directory
+// order; no limit on their number.
+QStringList ScanFolders(Workstation &ws, const ImportOffer &offerImports = {});
 
 // FolderNames in ascending order of their Windows-1252 bytes (upper case
 // before lower case).
-void SortFolders(Context &ctx);
+void SortFolders(QStringList &folderNames);
 
 struct FolderRefresh {
     QStringList names;      // FolderNames, in list order
@@ -123,8 +187,8 @@ struct FolderRefresh {
 };
 
 // Scan, sort, select LastFolder (the first folder when LastFolder is
-// empty, which then becomes LastFolder) and load it.
-FolderRefresh RefreshFolders(Context &ctx, const ImportOffer &offerImports = {});
+// empty, which then becomes LastFolder) and load it into shown.
+FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOffer &offerImports = {});
 
 // ---- order
 
@@ -132,25 +196,5 @@ FolderRefresh RefreshFolders(Context &ctx, const ImportOffer &offerImports = {})
 // exactly as the older clients' exchange sort leaves it (records with equal
 // times included). Element k is the index of the record shown k-th.
 std::vector<int> NewestFirstOrder(const std::vector<QByteArray> &sentAt);
-
-// ---- read-only access (for tools)
-
-// One message as shown: the record converted in memory, the version tag the
-// conversion leaves ("2.8", "2.6", "2.5.0", "2.1.0", "2.0", "1.5"), the whole
-// inline text of a record that kept its text inside, and the list preview.
-// ToNames is as the read window shows it (older notation unpacked).
-struct FolderEntry {
-    TMsgInfoRec rec;
-    QString versionTag;
-    QString inlineText;
-    QString preview;
-};
-
-// The messages of the folder file at path, newest first, converted in
-// memory; nothing is written or shown. A missing file is an empty folder.
-// Empty with *error set when the file cannot be read or no layout reads it;
-// a value with *error set when damaged records were skipped.
-std::optional<std::vector<FolderEntry>> ReadFolderFileReadOnly(Context &ctx, const QString &path,
-                                                               QString *error = nullptr);
 
 } // namespace nv

@@ -79,6 +79,12 @@ QString TrimSpaces(const QString &s)
     return s.mid(b, e - b);
 }
 
+bool usableAsFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(u'\0')) && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 QString bareFileName(const QString &stored)
 {
     const QString cut = CutAtNul(stored);

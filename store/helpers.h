@@ -28,6 +28,11 @@ QString CutAtNul(const QString &s);
 // Drops leading and trailing space characters (spaces only, not tabs).
 QString TrimSpaces(const QString &s);
 
+// Whether a name (of a user, a group, a folder) may become a file name in
+// one of the system's directories: not empty, no directory separator, no
+// NUL, and not "." or "..".
+bool usableAsFileName(const QString &name);
+
 // A TextFileName read from a record, as a bare file name: cut at NUL, the
 // part after the last '\' or '/'. "" when that names no file ("", ".", "..").
 // Names written by peers are never used as paths.

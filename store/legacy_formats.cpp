@@ -1,8 +1,8 @@
 #include "store/legacy_formats.h"
 
-#include "mainwin/context.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
 #include "store/helpers.h"
 #include "store/short_string.h"
 #include "store/store_texts.h"
@@ -155,20 +155,19 @@ FolderLayout converterForTag(const QByteArray &tag)
     return FolderLayout::V20;
 }
 
-OldFolderLoad loadOldFolder(Context &ctx, const QString &path, FolderLayout from, const QString &openMessage)
+OldFolderLoad loadOldFolder(Workstation &ws, const QString &path, FolderLayout from, const QString &openMessage)
 {
     OldFolderLoad out;
-    const auto bytes = ctx.files.readAll(path);
+    const auto bytes = ws.files.readAll(path);
     if (!bytes) {
-        ctx.ui.error(openMessage);
+        ws.ui.error(openMessage);
         out.status = OldFolderLoad::OpenFailed;
         return out;
     }
     FolderLayout used = from;
     auto msgs = convertFolderFrom(from, *bytes, &used);
     if (!msgs) {
-        ctx.ui.plain(texts::OldFolderInvalid);
-        ctx.settings.LastFolder.clear(); // so that nothing is saved over the file
+        ws.ui.plain(texts::OldFolderInvalid);
         out.status = OldFolderLoad::Invalid;
         return out;
     }
@@ -178,18 +177,18 @@ OldFolderLoad loadOldFolder(Context &ctx, const QString &path, FolderLayout from
     return out;
 }
 
-void loadOldOutbox(Context &ctx, const QString &path, FolderLayout layout, std::vector<TMsgInfoRec> &outboxRecs,
+void loadOldOutbox(Workstation &ws, const QString &path, FolderLayout layout, std::vector<TMsgInfoRec> &outboxRecs,
                    const QString &openMessage, const QString &unreadableMessage)
 {
     outboxRecs.clear();
-    const auto bytes = ctx.files.readAll(path);
+    const auto bytes = ws.files.readAll(path);
     if (!bytes) {
-        ctx.ui.error(openMessage);
+        ws.ui.error(openMessage);
         return;
     }
     auto recs = convertOldOutbox(layout, *bytes);
     if (!recs) {
-        ctx.ui.error(unreadableMessage);
+        ws.ui.error(unreadableMessage);
         return;
     }
     outboxRecs = std::move(*recs);
@@ -389,24 +388,24 @@ FolderParse parseFolderFile(const QByteArray &bytes)
     return out;
 }
 
-OldFolderLoad LoadOldFolder26(Context &ctx, const QString &path)
+OldFolderLoad LoadOldFolder26(Workstation &ws, const QString &path)
 {
-    return loadOldFolder(ctx, path, FolderLayout::V26, texts::OldFolder26Open);
+    return loadOldFolder(ws, path, FolderLayout::V26, texts::OldFolder26Open);
 }
 
-OldFolderLoad LoadOldFolder25(Context &ctx, const QString &path)
+OldFolderLoad LoadOldFolder25(Workstation &ws, const QString &path)
 {
-    return loadOldFolder(ctx, path, FolderLayout::V25, texts::OldFolder25Open);
+    return loadOldFolder(ws, path, FolderLayout::V25, texts::OldFolder25Open);
 }
 
-OldFolderLoad LoadOldFolder20(Context &ctx, const QString &path)
+OldFolderLoad LoadOldFolder20(Workstation &ws, const QString &path)
 {
-    return loadOldFolder(ctx, path, FolderLayout::V20, texts::OldFolder20Open);
+    return loadOldFolder(ws, path, FolderLayout::V20, texts::OldFolder20Open);
 }
 
-OldFolderLoad LoadOldFolder15(Context &ctx, const QString &path)
+OldFolderLoad LoadOldFolder15(Workstation &ws, const QString &path)
 {
-    return loadOldFolder(ctx, path, FolderLayout::V15, texts::OldFolder15Open);
+    return loadOldFolder(ws, path, FolderLayout::V15, texts::OldFolder15Open);
 }
 
 // ---- Outbox files
@@ -451,14 +450,14 @@ std::optional<std::vector<TMsgInfoRec>> convertOldOutbox(FolderLayout layout, co
     return out;
 }
 
-void LoadOldOutbox26(Context &ctx, const QString &path, std::vector<TMsgInfoRec> &outboxRecs)
+void LoadOldOutbox26(Workstation &ws, const QString &path, std::vector<TMsgInfoRec> &outboxRecs)
 {
-    loadOldOutbox(ctx, path, FolderLayout::V26, outboxRecs, texts::OldOutbox26Open, texts::OldOutbox26Unreadable);
+    loadOldOutbox(ws, path, FolderLayout::V26, outboxRecs, texts::OldOutbox26Open, texts::OldOutbox26Unreadable);
 }
 
-void LoadOldOutbox25(Context &ctx, const QString &path, std::vector<TMsgInfoRec> &outboxRecs)
+void LoadOldOutbox25(Workstation &ws, const QString &path, std::vector<TMsgInfoRec> &outboxRecs)
 {
-    loadOldOutbox(ctx, path, FolderLayout::V25, outboxRecs, texts::OldOutbox25Open, texts::OldOutbox25Unreadable);
+    loadOldOutbox(ws, path, FolderLayout::V25, outboxRecs, texts::OldOutbox25Open, texts::OldOutbox25Unreadable);
 }
 
 // ---- queue info files

@@ -6,7 +6,7 @@
 //
 // The byte-level readers here never show anything and never touch a file,
 // so the CLI and the fuzzers use them as they are; the routines that take a
-// Context read the file themselves and report their failures in boxes.
+// Workstation read the file themselves and report their failures in boxes.
 #include "store/msg_info_rec.h"
 
 #include <QByteArray>
@@ -17,7 +17,7 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 
 constexpr int kMsgInfoRec26Size = 420;
 constexpr int kMsgInfoRec25Size = 416;
@@ -138,11 +138,11 @@ struct OldFolderLoad {
 // Read the folder file at path and convert it, starting with their own
 // layout. An open failure shows "Error 00NN: File access error on old
 // message file"; a file no converter reads shows "Error 0004: Invalid
-// message file encountered." and empties LastFolder, so that nothing is saved.
-OldFolderLoad LoadOldFolder26(Context &ctx, const QString &path);
-OldFolderLoad LoadOldFolder25(Context &ctx, const QString &path);
-OldFolderLoad LoadOldFolder20(Context &ctx, const QString &path);
-OldFolderLoad LoadOldFolder15(Context &ctx, const QString &path);
+// message file encountered." (Invalid: nothing may be saved over it).
+OldFolderLoad LoadOldFolder26(Workstation &ws, const QString &path);
+OldFolderLoad LoadOldFolder25(Workstation &ws, const QString &path);
+OldFolderLoad LoadOldFolder20(Workstation &ws, const QString &path);
+OldFolderLoad LoadOldFolder15(Workstation &ws, const QString &path);
 
 // ---- Outbox files --------------------------------------------------------
 
@@ -155,8 +155,8 @@ std::optional<std::vector<TMsgInfoRec>> convertOldOutbox(FolderLayout layout, co
 // Outbox file whose records are of the older layout; the shared "Outbox.mbx"
 // of older releases holds every user's sent messages and is not merged into
 // one user's Outbox. Failures are reported here and leave outboxRecs empty.
-void LoadOldOutbox26(Context &ctx, const QString &path, std::vector<TMsgInfoRec> &outboxRecs);
-void LoadOldOutbox25(Context &ctx, const QString &path, std::vector<TMsgInfoRec> &outboxRecs);
+void LoadOldOutbox26(Workstation &ws, const QString &path, std::vector<TMsgInfoRec> &outboxRecs);
+void LoadOldOutbox25(Workstation &ws, const QString &path, std::vector<TMsgInfoRec> &outboxRecs);
 
 // ---- Queue info files ----------------------------------------------------
 

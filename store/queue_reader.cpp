@@ -1,8 +1,9 @@
 #include "store/queue_reader.h"
 
-#include "mainwin/context.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/workstation.h"
+#include "store/folders.h"
 #include "store/helpers.h"
 #include "store/legacy_formats.h"
 #include "store/store_texts.h"
@@ -17,152 +18,115 @@ namespace {
 
 // The bytes of one queue info file. A file that is gone was taken by its
 // recipient's other copy or its sender's retry: no message for that.
-std::optional<QByteArray> readQueueFile(Context &ctx, const QString &name, const QString &openMessage)
+std::optional<QByteArray> readQueueFile(Workstation &ws, const QString &name, const QString &openMessage)
 {
     const QString bare = bareFileName(name);
     if (bare.isEmpty() || bare != name) {
-        ctx.ui.error(openMessage);
+        ws.ui.error(openMessage);
         return std::nullopt;
     }
     FileError err;
-    auto bytes = ctx.files.readAll(Files::join(ctx.queueDir(), bare), &err);
+    auto bytes = ws.files.readAll(Files::join(ws.queueDir(), bare), &err);
     if (!bytes && err.code != ENOENT)
-        ctx.ui.error(openMessage);
+        ws.ui.error(openMessage);
     return bytes;
 }
 
-bool toWindow(Context &ctx, const std::optional<QueueMsg> &m, WindowMsgInfo &out)
+std::optional<WindowMsgInfo> toWindow(Workstation &ws, const std::optional<QueueMsg> &m)
 {
     if (!m) {
-        ctx.ui.plain(texts::MsgInfoInvalid);
-        return false;
+        ws.ui.plain(texts::MsgInfoInvalid);
+        return std::nullopt;
     }
-    out.WindowMsg = m->rec;
-    out.InlineText1 = m->InlineText1;
-    out.InlineText2 = m->InlineText2;
-    return true;
+    return WindowMsgInfo{m->rec, m->InlineText1, m->InlineText2};
 }
 
-bool windowChain(Context &ctx, const QString &name, WindowMsgInfo &out, QueueLayout from, const QString &openMessage)
+std::optional<WindowMsgInfo> windowChain(Workstation &ws, const QString &name, QueueLayout from,
+                                         const QString &openMessage)
 {
-    const auto bytes = readQueueFile(ctx, name, openMessage);
+    const auto bytes = readQueueFile(ws, name, openMessage);
     if (!bytes)
-        return false;
-    return toWindow(ctx, convertQueueFrom(from, *bytes, QueueReader::Window), out);
+        return std::nullopt;
+    return toWindow(ws, convertQueueFrom(from, *bytes, QueueReader::Window));
 }
 
-bool pollChain(Context &ctx, const QString &name, QueueLayout from, const QString &openMessage)
+std::optional<TMsgInfoRec> toPoll(Workstation &ws, const std::optional<QueueMsg> &m)
 {
-    const auto bytes = readQueueFile(ctx, name, openMessage);
-    if (!bytes)
-        return false;
-    const auto m = convertQueueFrom(from, *bytes, QueueReader::Poll);
     if (!m) {
-        ctx.ui.plain(texts::QueueMsgInvalid);
-        return false;
+        ws.ui.plain(texts::QueueMsgInvalid);
+        return std::nullopt;
     }
-    ctx.CurrentQueueMsg = m->rec;
-    return true;
+    return m->rec;
+}
+
+std::optional<TMsgInfoRec> pollChain(Workstation &ws, const QString &name, QueueLayout from,
+                                     const QString &openMessage)
+{
+    const auto bytes = readQueueFile(ws, name, openMessage);
+    if (!bytes)
+        return std::nullopt;
+    return toPoll(ws, convertQueueFrom(from, *bytes, QueueReader::Poll));
 }
 
 } // namespace
 
-bool ReadMsgInfo(Context &ctx, const QString &name, WindowMsgInfo &out)
+std::optional<WindowMsgInfo> ReadMsgInfo(Workstation &ws, const QString &name)
 {
-    const auto bytes = readQueueFile(ctx, name, texts::MsgInfoOpen);
+    const auto bytes = readQueueFile(ws, name, texts::MsgInfoOpen);
     if (!bytes)
-        return false;
-    return toWindow(ctx, readQueueBytes(*bytes, QueueReader::Window), out);
+        return std::nullopt;
+    return toWindow(ws, readQueueBytes(*bytes, QueueReader::Window));
 }
 
-bool ReadMsgInfo26(Context &ctx, const QString &name, WindowMsgInfo &out)
+std::optional<WindowMsgInfo> ReadMsgInfo26(Workstation &ws, const QString &name)
 {
-    return windowChain(ctx, name, out, QueueLayout::V26, texts::MsgInfoOpen);
+    return windowChain(ws, name, QueueLayout::V26, texts::MsgInfoOpen);
 }
 
-bool ReadMsgInfo25(Context &ctx, const QString &name, WindowMsgInfo &out)
+std::optional<WindowMsgInfo> ReadMsgInfo25(Workstation &ws, const QString &name)
 {
-    return windowChain(ctx, name, out, QueueLayout::V25, texts::MsgInfo25Open);
+    return windowChain(ws, name, QueueLayout::V25, texts::MsgInfo25Open);
 }
 
-bool ReadMsgInfo20(Context &ctx, const QString &name, WindowMsgInfo &out)
+std::optional<WindowMsgInfo> ReadMsgInfo20(Workstation &ws, const QString &name)
 {
-    return windowChain(ctx, name, out, QueueLayout::V20, texts::MsgInfo20Open);
+    return windowChain(ws, name, QueueLayout::V20, texts::MsgInfo20Open);
 }
 
-bool ReadQueueMsg(Context &ctx, const QString &name)
+std::optional<TMsgInfoRec> ReadQueueMsg(Workstation &ws, const QString &name)
 {
-    const auto bytes = readQueueFile(ctx, name, texts::QueueMsgOpen);
+    const auto bytes = readQueueFile(ws, name, texts::QueueMsgOpen);
     if (!bytes)
-        return false;
+        return std::nullopt;
     const auto m = readQueueBytes(*bytes, QueueReader::Poll);
-    if (!m) {
-        ctx.ui.plain(texts::QueueMsgInvalid);
-        return false;
-    }
-    ctx.CurrentQueueMsg = m->rec;
-    if (ctx.settings.UseInbox)
-        WriteToInbox(ctx, m->InlineText1 + m->InlineText2);
-    return true;
+    const auto rec = toPoll(ws, m);
+    if (rec && ws.settings.UseInbox)
+        WriteToInbox(ws, *rec, m->InlineText1 + m->InlineText2);
+    return rec;
 }
 
-bool ReadOldQueueMsg(Context &ctx, const QString &name, const QString &tag)
+std::optional<TMsgInfoRec> ReadOldQueueMsg(Workstation &ws, const QString &name, const QString &tag)
 {
     if (tag == kTag26)
-        return ReadQueueMsg26(ctx, name);
+        return ReadQueueMsg26(ws, name);
     if (tag == kTag25 || tag == kTag21)
-        return ReadQueueMsg25(ctx, name);
-    return ReadQueueMsg20(ctx, name);
+        return ReadQueueMsg25(ws, name);
+    return ReadQueueMsg20(ws, name);
 }
 
-bool ReadQueueMsg26(Context &ctx, const QString &name)
+std::optional<TMsgInfoRec> ReadQueueMsg26(Workstation &ws, const QString &name)
 {
-    return pollChain(ctx, name, QueueLayout::V26, texts::QueueMsg26Open);
+    return pollChain(ws, name, QueueLayout::V26, texts::QueueMsg26Open);
 }
 
-bool ReadQueueMsg25(Context &ctx, const QString &name)
+std::optional<TMsgInfoRec> ReadQueueMsg25(Workstation &ws, const QString &name)
 {
-    return pollChain(ctx, name, QueueLayout::V25, texts::QueueMsg26Open);
+    return pollChain(ws, name, QueueLayout::V25, texts::QueueMsg26Open);
 }
 
-bool ReadQueueMsg20(Context &ctx, const QString &name)
+std::optional<TMsgInfoRec> ReadQueueMsg20(Workstation &ws, const QString &name)
 {
-    return pollChain(ctx, name, QueueLayout::V20, texts::QueueMsg20Open);
-}
-
-std::optional<FolderEntry> ReadQueueFileReadOnly(Context &ctx, const QString &path, QString *error)
-{
-    if (error)
-        error->clear();
-    const auto bytes = ctx.files.readAll(path);
-    if (!bytes) {
-        if (error)
-            *error = texts::MsgInfoOpen;
-        return std::nullopt;
-    }
-    const auto m = readQueueBytes(*bytes, QueueReader::Window);
-    if (!m) {
-        if (error)
-            *error = texts::MsgInfoInvalid;
-        return std::nullopt;
-    }
-    FolderEntry e;
-    e.rec = m->rec;
-    e.rec.ToNames = UnpackNames(e.rec.ToNames);
-    e.versionTag = m->rec.Version;
-    e.inlineText = m->InlineText1 + m->InlineText2;
-    if (!e.rec.TextFileName.isEmpty()) {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        const QString dir = slash < 0 ? QStringLiteral(".") : path.left(slash > 0 ? slash : 1);
-        const QString textPath = Files::join(dir, e.rec.TextFileName);
-        if (ctx.files.isFile(textPath)) {
-            if (const auto t = ctx.files.readAll(textPath))
-                e.preview = firstTextLine(*t);
-        }
-    } else {
-        e.preview = firstTextLine(e.inlineText);
-    }
-    return e;
+    return pollChain(ws, name, QueueLayout::V20, texts::QueueMsg20Open);
 }
 
 } // namespace nv

@@ -1,10 +1,9 @@
 #pragma once
 // Reading the message info files that wait for the user in the queue
-// directory: the Message Inbox window's reader (into its WindowMsg) and the
-// poll's (into Context::CurrentQueueMsg). Records of older layouts are
-// converted on the way. A file removed between the listing and the reading
-// (its recipient's other copy took it) is skipped without a word.
-#include "store/folders.h"
+// directory: the Message Inbox window's reader (its WindowMsg) and the
+// poll's (its CurrentQueueMsg). Records of older layouts are converted on
+// the way. A file removed between the listing and the reading (its
+// recipient's other copy took it) is skipped without a word.
 #include "store/msg_info_rec.h"
 
 #include <QString>
@@ -13,7 +12,7 @@
 
 namespace nv {
 
-class Context;
+class Workstation;
 
 // The Message Inbox window's current record and, for a "2.0" record, the
 // text it carried inside (shown as InlineText1 followed by InlineText2).
@@ -23,28 +22,22 @@ struct WindowMsgInfo {
     QString InlineText2;
 };
 
-// Reads ServerDir/queue/name into out, converting an older layout. False
-// after a reported failure (the file stays in the queue) or when the file
-// is gone.
-bool ReadMsgInfo(Context &ctx, const QString &name, WindowMsgInfo &out);
+// Reads ServerDir/queue/name, converting an older layout. Nothing after a
+// reported failure (the file stays in the queue) or when the file is gone.
+std::optional<WindowMsgInfo> ReadMsgInfo(Workstation &ws, const QString &name);
 // The reader chain from one layout down ("2.6" → "2.5" → "2.0").
-bool ReadMsgInfo26(Context &ctx, const QString &name, WindowMsgInfo &out);
-bool ReadMsgInfo25(Context &ctx, const QString &name, WindowMsgInfo &out);
-bool ReadMsgInfo20(Context &ctx, const QString &name, WindowMsgInfo &out);
+std::optional<WindowMsgInfo> ReadMsgInfo26(Workstation &ws, const QString &name);
+std::optional<WindowMsgInfo> ReadMsgInfo25(Workstation &ws, const QString &name);
+std::optional<WindowMsgInfo> ReadMsgInfo20(Workstation &ws, const QString &name);
 
-// Reads ServerDir/queue/name into CurrentQueueMsg; with UseInbox on, a
-// message read is also filed into the folder "Inbox" (once).
-bool ReadQueueMsg(Context &ctx, const QString &name);
+// The poll's reader: the record of ServerDir/queue/name (CurrentQueueMsg);
+// with UseInbox on, a message read is also filed into the folder "Inbox"
+// (once).
+std::optional<TMsgInfoRec> ReadQueueMsg(Workstation &ws, const QString &name);
 // The conversion by tag of a record that is not "2.8".
-bool ReadOldQueueMsg(Context &ctx, const QString &name, const QString &tag);
-bool ReadQueueMsg26(Context &ctx, const QString &name);
-bool ReadQueueMsg25(Context &ctx, const QString &name);
-bool ReadQueueMsg20(Context &ctx, const QString &name);
-
-// The queue info file at path as the Message Inbox window would convert it
-// (FolderEntry: the record with ToNames unpacked, the version tag the
-// conversion leaves, Text1 followed by Text2 of a "2.0" record, and the
-// preview from its text file beside it). Nothing is shown or written.
-std::optional<FolderEntry> ReadQueueFileReadOnly(Context &ctx, const QString &path, QString *error = nullptr);
+std::optional<TMsgInfoRec> ReadOldQueueMsg(Workstation &ws, const QString &name, const QString &tag);
+std::optional<TMsgInfoRec> ReadQueueMsg26(Workstation &ws, const QString &name);
+std::optional<TMsgInfoRec> ReadQueueMsg25(Workstation &ws, const QString &name);
+std::optional<TMsgInfoRec> ReadQueueMsg20(Workstation &ws, const QString &name);
 
 } // namespace nv

@@ -3,11 +3,12 @@
 // replies. Leaves files that already exist alone.
 #include "directory/groups.h"
 #include "directory/users.h"
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/console_ui.h"
 #include "platform/files.h"
+#include "platform/workstation.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -23,12 +24,12 @@ int main(int argc, char **argv)
     nv::Files files;
     nv::SystemClock clock;
     nv::SeededRandom random;
-    nv::Context ctx({ui, files, clock, random});
-    ctx.ServerDir = QString::fromLocal8Bit(argv[1]);
-    files.mkpath(ctx.queueDir());
-    files.mkpath(ctx.activityDir());
+    nv::Workstation ws({ui, files, clock, random});
+    ws.ServerDir = QString::fromLocal8Bit(argv[1]);
+    files.mkpath(ws.queueDir());
+    files.mkpath(ws.activityDir());
 
-    if (!files.exists(nv::usersFilePath(ctx))) {
+    if (!files.exists(nv::usersFilePath(ws))) {
         auto user = [](const char *name, const char *level, const char *password) {
             nv::TUserRec u;
             u.UserName = QString::fromLatin1(name);
@@ -37,18 +38,18 @@ int main(int argc, char **argv)
             u.UsePassword = *password ? QStringLiteral("Y") : QStringLiteral("N");
             return u;
         };
-        ctx.UsersArr = {user("Admin", "0", "admin"), user("ANN", "1", ""), user("BOB", "1", "")};
-        nv::SortUsers(ctx);
-        if (!nv::EditUsersSaveUsers(ctx))
+        nv::UsersAndGroups dir;
+        dir.UsersArr = {user("Admin", "0", "admin"), user("ANN", "1", ""), user("BOB", "1", "")};
+        nv::SortUsers(dir);
+        if (!nv::EditUsersSaveUsers(ws, dir))
             return 1;
     }
-    if (!files.exists(ctx.serverFile(QStringLiteral("SALES.nvg")))) {
-        ctx.MembersArr = {QStringLiteral("ANN"), QStringLiteral("BOB")};
-        if (!nv::WriteGroupFile(ctx, QStringLiteral("SALES")))
+    if (!files.exists(ws.serverFile(QStringLiteral("SALES.nvg")))) {
+        if (!nv::WriteGroupFile(ws, QStringLiteral("SALES"), {QStringLiteral("ANN"), QStringLiteral("BOB")}))
             return 1;
     }
     const auto writeLines = [&](const char *name, const QStringList &lines) {
-        const QString path = ctx.serverFile(QString::fromLatin1(name));
+        const QString path = ws.serverFile(QString::fromLatin1(name));
         if (!files.exists(path))
             files.writeWhole(path, nv::toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     };

@@ -1,10 +1,11 @@
 #pragma once
 // The workstation a command runs as: messages go to stderr, questions are
 // answered No.
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "platform/clock.h"
 #include "platform/console_ui.h"
 #include "platform/files.h"
+#include "platform/workstation.h"
 
 #include <cstdio>
 
@@ -17,7 +18,8 @@ struct CliContext {
     Files files;
     SystemClock clock;
     SeededRandom random;
-    Context ctx{Platform{ui, files, clock, random}};
+    Workstation ws{Platform{ui, files, clock, random}};
+    UsersAndGroups dir;
 
     // Sets a directory option as the client holds it: no trailing separator.
     static QString directory(const QString &dir);

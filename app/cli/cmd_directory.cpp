@@ -5,6 +5,7 @@
 #include "app/cli/json_line.h"
 #include "directory/groups.h"
 #include "directory/users.h"
+#include "directory/users_and_groups.h"
 #include "mainwin/presence.h"
 
 namespace nv::cli {
@@ -15,16 +16,16 @@ namespace {
 // needs an administrator at the desktop client.
 bool loadUsersReadOnly(CliContext &cli)
 {
-    if (isOlderUsersLayout(cli.ctx)) {
+    if (isOlderUsersLayout(cli.ws)) {
         cli.ui.error(kOlderUsersLayoutText);
         return false;
     }
-    return LoadUsers(cli.ctx);
+    return LoadUsers(cli.ws, cli.dir) == UsersLoad::Loaded;
 }
 
 void setServer(CliContext &cli, const Options &opts)
 {
-    cli.ctx.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
+    cli.ws.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
 }
 
 int runUsers(const Options &opts, FILE *out, FILE *err)
@@ -33,7 +34,7 @@ int runUsers(const Options &opts, FILE *out, FILE *err)
     setServer(cli, opts);
     if (!loadUsersReadOnly(cli))
         return ExitFailure;
-    for (const TUserRec &u : cli.ctx.UsersArr)
+    for (const TUserRec &u : cli.dir.UsersArr)
         printLine(out, JsonLine()
                            .str("name", u.UserName)
                            .str("privilege", u.Privilege)
@@ -46,12 +47,11 @@ int runGroups(const Options &opts, FILE *out, FILE *err)
 {
     CliContext cli(err);
     setServer(cli, opts);
-    if (!LoadGroups(cli.ctx))
+    if (!LoadGroups(cli.ws, cli.dir))
         return ExitFailure;
-    const std::vector<TGroupRec> groups = cli.ctx.GroupsArr;
-    for (const TGroupRec &g : groups) {
-        LoadMembersArr(cli.ctx, g.GroupName);
-        printLine(out, JsonLine().str("name", g.GroupName).list("members", cli.ctx.MembersArr).text());
+    for (const TGroupRec &g : cli.dir.GroupsArr) {
+        const QStringList members = LoadMembersArr(cli.ws, g.GroupName).value_or(QStringList());
+        printLine(out, JsonLine().str("name", g.GroupName).list("members", members).text());
     }
     return cli.exitCode();
 }
@@ -62,8 +62,8 @@ int runWho(const Options &opts, FILE *out, FILE *err)
     setServer(cli, opts);
     if (!loadUsersReadOnly(cli))
         return ExitFailure;
-    for (const TUserRec &u : cli.ctx.UsersArr)
-        if (UserLoggedIn(cli.ctx, u.UserName))
+    for (const TUserRec &u : cli.dir.UsersArr)
+        if (UserLoggedIn(cli.ws, u.UserName))
             printLine(out, JsonLine().str("name", u.UserName).text());
     return cli.exitCode();
 }

@@ -5,6 +5,7 @@
 #include "app/cli/message_json.h"
 #include "mainwin/main_texts.h"
 #include "store/folders.h"
+#include "store/legacy_formats.h"
 #include "store/naming.h"
 #include "store/queue_reader.h"
 
@@ -15,11 +16,11 @@ namespace {
 int runQueue(const Options &opts, FILE *out, FILE *err)
 {
     CliContext cli(err);
-    Context &ctx = cli.ctx;
-    ctx.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
+    Workstation &ws = cli.ws;
+    ws.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
     const QString user = opts.value(QStringLiteral("--user"));
-    const QString queue = ctx.queueDir();
-    if (!ctx.files.isDir(queue)) {
+    const QString queue = ws.queueDir();
+    if (!ws.files.isDir(queue)) {
         cli.ui.error(texts::NetworkLost);
         return ExitFailure;
     }
@@ -28,18 +29,18 @@ int runQueue(const Options &opts, FILE *out, FILE *err)
 
     struct Row {
         QString file;
-        FolderEntry entry;
+        MessageEntry entry;
     };
     std::vector<Row> rows;
-    for (const QString &name : ctx.files.find(queue, user + QStringLiteral(".m*"))) {
-        QString error;
-        auto entry = ReadQueueFileReadOnly(ctx, Files::join(queue, name), &error);
-        if (!entry) {
-            if (!error.isEmpty())
-                cli.ui.error(error);
+    // Read as the Message Inbox window reads them; a file that cannot be
+    // read is reported and left out.
+    for (const QString &name : ws.files.find(queue, user + QStringLiteral(".m*"))) {
+        const auto info = ReadMsgInfo(ws, name);
+        if (!info)
             continue;
-        }
-        rows.push_back({name, std::move(*entry)});
+        MessageEntry e{info->WindowMsg, info->WindowMsg.Version, info->InlineText1 + info->InlineText2};
+        e.rec.ToNames = UnpackNames(e.rec.ToNames);
+        rows.push_back({name, std::move(e)});
     }
     std::vector<QByteArray> times;
     for (const Row &r : rows)
@@ -47,7 +48,7 @@ int runQueue(const Options &opts, FILE *out, FILE *err)
     for (int i : NewestFirstOrder(times)) {
         JsonLine line;
         line.str("file", rows[i].file);
-        addMessageFields(line, rows[i].entry, ctx.files, queue);
+        addMessageFields(line, rows[i].entry, ws.files, queue);
         printLine(out, line.text());
     }
     return cli.exitCode();

@@ -76,9 +76,9 @@ int runSend(const Options &opts, FILE *, FILE *err)
     }
 
     CliContext cli(err);
-    Context &ctx = cli.ctx;
-    ctx.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
-    if (!ctx.files.isDir(ctx.queueDir())) {
+    Workstation &ws = cli.ws;
+    ws.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
+    if (!ws.files.isDir(ws.queueDir())) {
         cli.ui.error(texts::NetworkLost);
         return ExitFailure;
     }
@@ -88,7 +88,7 @@ int runSend(const Options &opts, FILE *, FILE *err)
     if (opts.has(QStringLiteral("--body-file"))) {
         const QString file = opts.value(QStringLiteral("--body-file"));
         FileError fe;
-        raw = ctx.files.readAll(file, &fe);
+        raw = ws.files.readAll(file, &fe);
         if (!raw)
             readError = file + QStringLiteral(": ") + errorText(fe);
     } else {
@@ -102,21 +102,21 @@ int runSend(const Options &opts, FILE *, FILE *err)
     }
     const QStringList body = bodyLines(*raw);
 
-    ctx.settings.UserName = from.left(16);
-    ComputeFolderBases(ctx);
-    ctx.settings.UseOutBox = opts.has(QStringLiteral("--local"));
-    if (ctx.settings.UseOutBox) {
-        ctx.LocalDir = CliContext::directory(opts.value(QStringLiteral("--local")));
-        ctx.files.mkpath(ctx.mailboxDir()); // as the settings window would have made it
+    ws.settings.UserName = from.left(16);
+    ComputeFolderBases(ws);
+    ws.settings.UseOutBox = opts.has(QStringLiteral("--local"));
+    if (ws.settings.UseOutBox) {
+        ws.LocalDir = CliContext::directory(opts.value(QStringLiteral("--local")));
+        ws.files.mkpath(ws.mailboxDir()); // as the settings window would have made it
     }
 
     // Only a "(g)" name can match a group.
     const auto isGroup = [](const QString &name) { return name.startsWith(QLatin1String("(g)")); };
     if (std::any_of(to.begin(), to.end(), isGroup) || std::any_of(cc.begin(), cc.end(), isGroup)
         || std::any_of(bcc.begin(), bcc.end(), isGroup))
-        LoadGroups(ctx);
+        LoadGroups(ws, cli.dir);
 
-    SendMessage(ctx, kMultiRecipientCaller, to, cc, bcc, opts.has(QStringLiteral("--urgent")),
+    SendMessage(ws, cli.dir, kMultiRecipientCaller, to, cc, bcc, opts.has(QStringLiteral("--urgent")),
                 opts.has(QStringLiteral("--receipt")), body);
     return cli.exitCode();
 }

@@ -2,12 +2,11 @@
 
 #include "platform/codec.h"
 #include "platform/files.h"
-#include "store/folders.h"
 #include "store/helpers.h"
 
 namespace nv::cli {
 
-void addMessageFields(JsonLine &line, const FolderEntry &e, Files &files, const QString &textDir)
+void addMessageFields(JsonLine &line, const MessageEntry &e, Files &files, const QString &textDir)
 {
     const TMsgInfoRec &r = e.rec;
     const QString textFile = bareFileName(r.TextFileName);

@@ -1,17 +1,26 @@
 #pragma once
 // A message as the read commands print it.
 #include "app/cli/json_line.h"
+#include "store/msg_info_rec.h"
 
 namespace nv {
-struct FolderEntry;
 class Files;
 }
 
 namespace nv::cli {
 
+// One message of a folder or a queue, converted in memory: the record with
+// its To list in the current notation, the version tag the conversion left,
+// and the whole text of a record that kept its text inside.
+struct MessageEntry {
+    TMsgInfoRec rec;
+    QString versionTag;
+    QString inlineText;
+};
+
 // The fields shared by "queue" and "folder"; text is the whole text of the
 // record's text file in textDir (line ends kept), the inline text of a
 // record that kept its text inside, or "".
-void addMessageFields(JsonLine &line, const FolderEntry &entry, Files &files, const QString &textDir);
+void addMessageFields(JsonLine &line, const MessageEntry &entry, Files &files, const QString &textDir);
 
 } // namespace nv::cli

@@ -64,10 +64,10 @@ protected:
                         const QStringList &bcc = {}, bool urgent = false, bool receipt = false,
                         const QStringList &body = kBody)
     {
-        return SendMessage(ws.ctx, caller, to, cc, bcc, urgent, receipt, body);
+        return SendMessage(st.ws, st.dir, caller, to, cc, bcc, urgent, receipt, body);
     }
 
-    std::vector<QString> texts() const { return ws.ui.texts(); }
+    std::vector<QString> texts() const { return st.ui.texts(); }
 };
 
 // ---- what a send writes
@@ -75,7 +75,7 @@ protected:
 TEST_F(DispatchTest, OneRecipientGetsTextThenInfoFileAndTheOutboxItsOwnCopy)
 {
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("BOB")}, {QStringLiteral("CAROL")}), DispatchResult::Yes);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), QStringList({"BOB.m01", "CAROL.m01"}));
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), 2);
@@ -153,8 +153,8 @@ TEST_F(DispatchTest, ListTextsAreEveryNameWithSemicolonCutTo255)
 
 TEST_F(DispatchTest, SenderNameIsCutTo16)
 {
-    ws.ctx.settings.UserName = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
-    ASSERT_EQ(SendMsgToUser(ws.ctx, kMultiRecipientCaller, QStringLiteral("BOB"), {}, {}, {}, false, false, kBody),
+    st.ws.settings.UserName = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    ASSERT_EQ(SendMsgToUser(st.ws, st.dir, kMultiRecipientCaller, QStringLiteral("BOB"), {}, {}, {}, false, false, kBody),
               DispatchResult::Yes);
     EXPECT_EQ(queued(QStringLiteral("BOB.m01")).FromUser, "ABCDEFGHIJKLMNOP");
 }
@@ -164,7 +164,7 @@ TEST_F(DispatchTest, QueueNumbersFollowWhatIsWaiting)
     put(inQueue(QStringLiteral("BOB.m01")), "waiting");
     put(inQueue(QStringLiteral("BOB.m03")), "waiting");
     for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(SendMsgToUser(ws.ctx, kMultiRecipientCaller, QStringLiteral("BOB"), {}, {}, {}, false, false, kBody),
+        ASSERT_EQ(SendMsgToUser(st.ws, st.dir, kMultiRecipientCaller, QStringLiteral("BOB"), {}, {}, {}, false, false, kBody),
                   DispatchResult::Yes);
     EXPECT_EQ(get(inQueue(QStringLiteral("BOB.m01"))), "waiting");
     EXPECT_EQ(get(inQueue(QStringLiteral("BOB.m03"))), "waiting");
@@ -176,20 +176,20 @@ TEST_F(DispatchTest, QueueNumbersFollowWhatIsWaiting)
 
 TEST_F(DispatchTest, EmptyAddresseeIsRefusedWithAPlainBox)
 {
-    EXPECT_EQ(SendMsgToUser(ws.ctx, kMultiRecipientCaller, QString(), {}, {}, {}, false, false, kBody),
+    EXPECT_EQ(SendMsgToUser(st.ws, st.dir, kMultiRecipientCaller, QString(), {}, {}, {}, false, false, kBody),
               DispatchResult::No);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Plain);
-    EXPECT_EQ(ws.ui.boxes[0].text, "You must select a name to send to.");
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Plain);
+    EXPECT_EQ(st.ui.boxes[0].text, "You must select a name to send to.");
     EXPECT_TRUE(names(queueDir()).isEmpty());
 }
 
 TEST_F(DispatchTest, GroupExpandsToItsMembersWithTheWindowsListText)
 {
     addGroup(QStringLiteral("SALES"), {"bob", "ann"});
-    ASSERT_TRUE(LoadGroups(ws.ctx));
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir));
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("(g)SALES")}), DispatchResult::Yes);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), QStringList({"ann.m01", "bob.m01"}));
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), 2);
     EXPECT_EQ(queued(QStringLiteral("ann.m01")).ToUser, "ann");
@@ -200,18 +200,18 @@ TEST_F(DispatchTest, GroupExpandsToItsMembersWithTheWindowsListText)
 TEST_F(DispatchTest, GroupWhoseMemberFileIsGoneQueuesNothingAndSaysNothing)
 {
     addGroup(QStringLiteral("SALES"), {"bob"});
-    ASSERT_TRUE(LoadGroups(ws.ctx));
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir));
     QFile::remove(netDir() + QStringLiteral("/SALES.nvg")); // another workstation deleted it
-    EXPECT_EQ(SendMsgToUser(ws.ctx, kMultiRecipientCaller, QStringLiteral("(g)SALES"), {}, {}, {}, false, false,
+    EXPECT_EQ(SendMsgToUser(st.ws, st.dir, kMultiRecipientCaller, QStringLiteral("(g)SALES"), {}, {}, {}, false, false,
                             kBody),
               DispatchResult::Yes);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
     EXPECT_TRUE(names(queueDir()).isEmpty());
 }
 
 TEST_F(DispatchTest, UnknownGroupIsQueuedAsAUserOfThatName)
 {
-    ASSERT_TRUE(LoadGroups(ws.ctx));
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir));
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("(g)OLD")}), DispatchResult::Yes);
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), QStringList({"(g)OLD.m01"}));
     EXPECT_EQ(queued(QStringLiteral("(g)OLD.m01")).ToUser, "(g)OLD");
@@ -220,7 +220,7 @@ TEST_F(DispatchTest, UnknownGroupIsQueuedAsAUserOfThatName)
 TEST_F(DispatchTest, GroupNamesMatchExactlyLetterCaseIncluded)
 {
     addGroup(QStringLiteral("SALES"), {"bob"});
-    ASSERT_TRUE(LoadGroups(ws.ctx));
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir));
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("(g)sales")}), DispatchResult::Yes);
     EXPECT_FALSE(exists(inQueue(QStringLiteral("bob.m01"))));
     EXPECT_EQ(queued(QStringLiteral("(g)sales.m01")).ToUser, "(g)sales");
@@ -229,7 +229,7 @@ TEST_F(DispatchTest, GroupNamesMatchExactlyLetterCaseIncluded)
 TEST_F(DispatchTest, RecipientReachedTwiceGetsTwoCopies)
 {
     addGroup(QStringLiteral("SALES"), {"ann", "bob"});
-    ASSERT_TRUE(LoadGroups(ws.ctx));
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir));
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("ann")}, {QStringLiteral("(g)SALES")}), DispatchResult::Yes);
     EXPECT_EQ(names(queueDir(), QStringLiteral("ann.m*")), QStringList({"ann.m01", "ann.m02"}));
     EXPECT_NE(queued(QStringLiteral("ann.m01")).TextFileName, queued(QStringLiteral("ann.m02")).TextFileName);
@@ -238,9 +238,9 @@ TEST_F(DispatchTest, RecipientReachedTwiceGetsTwoCopies)
 
 TEST_F(DispatchTest, OnlyThePhoneCallerReloadsGroupsBeforeMatching)
 {
-    ASSERT_TRUE(LoadGroups(ws.ctx)); // no groups yet
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir)); // no groups yet
     addGroup(QStringLiteral("NEW"), {"bob"});
-    ws.ctx.settings.UseOutBox = false;
+    st.ws.settings.UseOutBox = false;
 
     ASSERT_EQ(send(kCreateMsgCaller, {QStringLiteral("(g)NEW")}), DispatchResult::Yes);
     EXPECT_TRUE(exists(inQueue(QStringLiteral("(g)NEW.m01")))) << "the create window matches the list as loaded";
@@ -254,14 +254,14 @@ TEST_F(DispatchTest, OnlyThePhoneCallerReloadsGroupsBeforeMatching)
 TEST_F(DispatchTest, MemberNamesThatCannotNameAFileAreReportedAndNeverReachTheDisk)
 {
     addGroup(QStringLiteral("ODD"), {"ann", "", "../evil", "x\\y", "sub/dir", "bob"});
-    ASSERT_TRUE(LoadGroups(ws.ctx));
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir));
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("(g)ODD")}), DispatchResult::Yes);
 
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), QStringList({"ann.m01", "bob.m01"}));
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), 2) << "no text file for a refused name";
     EXPECT_EQ(names(netDir()), QStringList({"ODD.nvg"})) << "nothing written beside the queue";
-    ASSERT_EQ(ws.ui.boxes.size(), 4u);
-    for (const ShownBox &b : ws.ui.boxes) {
+    ASSERT_EQ(st.ui.boxes.size(), 4u);
+    for (const ShownBox &b : st.ui.boxes) {
         EXPECT_EQ(b.kind, MsgKind::Error);
         EXPECT_TRUE(b.text.startsWith("Error in NvCommon.SendMsgToUser(): Unable to write to message info file: \""))
             << b.text.toStdString();
@@ -280,10 +280,10 @@ TEST_F(DispatchTest, FullQueueIsReportedNothingIsReplacedAndTheOthersAreServed)
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("CAROL"), QStringLiteral("BOB"), QStringLiteral("DAVE")}),
               DispatchResult::Yes);
 
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-    EXPECT_EQ(ws.ui.boxes[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(ws.ui.boxes[0].text,
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(st.ui.boxes[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(st.ui.boxes[0].text,
               "Error in NvCommon.SendMsgToUser(): The message queue of \"BOB\" is full.  Data was not saved.");
     for (int n = 1; n <= 99; ++n)
         EXPECT_EQ(get(inQueue(QStringLiteral("BOB.m%1").arg(n, 2, 10, QLatin1Char('0')))),
@@ -310,20 +310,20 @@ TEST_F(DispatchTest, RefusedInfoFileOfTheSecondOfThreeRecipients)
         SCOPED_TRACE(c.caller->sendRoutine.toStdString());
         QDir(queueDir()).removeRecursively();
         QDir().mkpath(queueDir());
-        ws.ui.clear();
-        ws.files.failPathContaining = "/CAROL.m";
+        st.ui.clear();
+        st.files.failPathContaining = "/CAROL.m";
 
         ASSERT_EQ(send(*c.caller, {QStringLiteral("BOB"), QStringLiteral("CAROL"), QStringLiteral("DAVE")}),
                   DispatchResult::Yes);
 
-        ASSERT_EQ(ws.ui.boxes.size(), 1u);
-        EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-        EXPECT_EQ(ws.ui.boxes[0].text,
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+        EXPECT_EQ(st.ui.boxes[0].text,
                   QString::fromUtf8(c.text) + inQueue(QStringLiteral("CAROL.m01")) + "\".  Data was not saved.");
         EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), QStringList({"BOB.m01", "DAVE.m01"}));
         EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), 2) << "no orphaned text file";
         EXPECT_TRUE(names(queueDir(), QStringLiteral("~t*")).isEmpty());
-        ws.files.failPathContaining.clear();
+        st.files.failPathContaining.clear();
     }
 }
 
@@ -332,14 +332,14 @@ TEST_F(DispatchTest, TextFileThatCannotBeCreatedStopsTheSendActionInTheCallersOr
     // Writes: recipient k's text file is write 2k-1, its info file 2k. The
     // second recipient's text file fails: the first keeps his copy, nothing
     // after that point is written, the Outbox copy included.
-    ws.files.failWriteAt = 3;
-    ws.files.writeErrno = ENOSPC;
+    st.files.failWriteAt = 3;
+    st.files.writeErrno = ENOSPC;
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("BOB")}, {QStringLiteral("CAROL")},
                    {QStringLiteral("DAVE")}),
               DispatchResult::Stopped);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-    const QString &text = ws.ui.boxes[0].text;
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+    const QString &text = st.ui.boxes[0].text;
     EXPECT_TRUE(text.startsWith("Error in NvCommon.SendMsgToUser(): Unable to write to message text file: \"" +
                                 queueDir() + "/"))
         << text.toStdString();
@@ -353,8 +353,8 @@ TEST_F(DispatchTest, MissingQueueDirectoryStopsAtTheFirstTextFile)
 {
     QDir(queueDir()).removeRecursively();
     EXPECT_EQ(send(kCreateMsgCaller, {QStringLiteral("BOB"), QStringLiteral("CAROL")}), DispatchResult::Stopped);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_TRUE(ws.ui.boxes[0].text.startsWith(
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_TRUE(st.ui.boxes[0].text.startsWith(
         "Error in CreateMsgForm.SendMsgToUser(): Unable to write to message text file: \"" + queueDir() + "/"));
     EXPECT_EQ(recordsOf(get(outboxPath())).size(), 1u) << "the create window wrote its Outbox copy first";
     EXPECT_FALSE(QDir(queueDir()).exists());
@@ -365,7 +365,7 @@ TEST_F(DispatchTest, MissingQueueDirectoryStopsAtTheFirstTextFile)
 TEST_F(DispatchTest, ASendCostsOneSyncForTheQueueAndOneForTheOutboxWhateverItsSize)
 {
     addGroup(QStringLiteral("SALES"), {"ann", "bob", "carol"});
-    ASSERT_TRUE(LoadGroups(ws.ctx));
+    ASSERT_TRUE(LoadGroups(st.ws, st.dir));
     struct Case {
         QStringList to, cc;
         int recipients;
@@ -378,12 +378,12 @@ TEST_F(DispatchTest, ASendCostsOneSyncForTheQueueAndOneForTheOutboxWhateverItsSi
         SCOPED_TRACE(c.recipients);
         QDir(queueDir()).removeRecursively();
         QDir().mkpath(queueDir());
-        ws.files.fsyncs = 0;
-        ws.files.syncfsCalls = 0;
+        st.files.fsyncs = 0;
+        st.files.syncfsCalls = 0;
         ASSERT_EQ(send(kMultiRecipientCaller, c.to, c.cc), DispatchResult::Yes);
         EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")).size(), c.recipients);
-        EXPECT_EQ(ws.files.syncfsCalls, 2);
-        EXPECT_EQ(ws.files.fsyncs, 2 * c.recipients + 2) << "every file written is confirmed durable";
+        EXPECT_EQ(st.files.syncfsCalls, 2);
+        EXPECT_EQ(st.files.fsyncs, 2 * c.recipients + 2) << "every file written is confirmed durable";
     }
 }
 
@@ -409,21 +409,21 @@ TEST_F(DispatchTest, QueueFileThatCannotBeMadeDurableIsNeverPublished)
             QDir(dir).removeRecursively();
             QDir().mkpath(dir);
         }
-        ws.ui.clear();
-        ws.files.fsyncs = 0;
-        ws.files.failFsyncAt = c.failFsyncAt;
+        st.ui.clear();
+        st.files.fsyncs = 0;
+        st.files.failFsyncAt = c.failFsyncAt;
 
         EXPECT_EQ(send(kMultiRecipientCaller, {QStringLiteral("BOB"), QStringLiteral("CAROL"), QStringLiteral("DAVE")}),
                   c.result);
 
-        ws.files.failFsyncAt = 0;
-        ASSERT_EQ(ws.ui.boxes.size(), 1u);
-        EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-        EXPECT_TRUE(ws.ui.boxes[0].text.startsWith(QString::fromUtf8(c.box) + queueDir() + "/"))
-            << ws.ui.boxes[0].text.toStdString();
-        EXPECT_TRUE(ws.ui.boxes[0].text.endsWith("\".  Data was not saved."));
+        st.files.failFsyncAt = 0;
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+        EXPECT_TRUE(st.ui.boxes[0].text.startsWith(QString::fromUtf8(c.box) + queueDir() + "/"))
+            << st.ui.boxes[0].text.toStdString();
+        EXPECT_TRUE(st.ui.boxes[0].text.endsWith("\".  Data was not saved."));
         if (c.result == DispatchResult::Yes) {
-            EXPECT_EQ(ws.ui.boxes[0].text, QString::fromUtf8(c.box) + inQueue("CAROL.m01") + "\".  Data was not saved.");
+            EXPECT_EQ(st.ui.boxes[0].text, QString::fromUtf8(c.box) + inQueue("CAROL.m01") + "\".  Data was not saved.");
         }
         EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), c.served);
         EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), c.served.size()) << "no orphaned text file";
@@ -438,7 +438,7 @@ TEST_F(DispatchTest, FailuresOfEveryKindAreReportedInTheRecipientsOrder)
         put(inQueue(QStringLiteral("BOB.m%1").arg(n, 2, 10, QLatin1Char('0'))), "waiting");
     // BOB's queue is full before anything is written; a/b names no file;
     // CAROL's info file (the second file synced) fails only at the sync.
-    ws.files.failFsyncAt = 2;
+    st.files.failFsyncAt = 2;
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("BOB"), QStringLiteral("a/b")}, {QStringLiteral("CAROL")},
                    {QStringLiteral("DAVE")}),
               DispatchResult::Yes);
@@ -474,19 +474,19 @@ TEST_F(DispatchTest, OutboxFilesThatCannotBeMadeDurable)
         SCOPED_TRACE(c.what);
         QDir(queueDir()).removeRecursively();
         QDir().mkpath(queueDir());
-        ws.ui.clear();
+        st.ui.clear();
         const QByteArray old = outboxOf(3);
         put(outboxPath(), old);
-        ws.files.fsyncs = 0;
-        ws.files.failFsyncAt = c.failFsyncAt;
+        st.files.fsyncs = 0;
+        st.files.failFsyncAt = c.failFsyncAt;
 
         EXPECT_EQ(send(kCreateMsgCaller, {QStringLiteral("BOB")}), c.result);
 
-        ws.files.failFsyncAt = 0;
-        ASSERT_EQ(ws.ui.boxes.size(), 1u);
-        EXPECT_TRUE(ws.ui.boxes[0].text.startsWith(QString::fromUtf8(c.box))) << ws.ui.boxes[0].text.toStdString();
+        st.files.failFsyncAt = 0;
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_TRUE(st.ui.boxes[0].text.startsWith(QString::fromUtf8(c.box))) << st.ui.boxes[0].text.toStdString();
         if (c.result == DispatchResult::Yes) {
-            EXPECT_EQ(ws.ui.boxes[0].text, QString::fromUtf8(c.box) + outboxPath() + "\".  Data was not saved.");
+            EXPECT_EQ(st.ui.boxes[0].text, QString::fromUtf8(c.box) + outboxPath() + "\".  Data was not saved.");
         }
         EXPECT_EQ(get(outboxPath()), old);
         EXPECT_EQ(names(mailboxDir()), QStringList({"_oANN.mbx"})) << "no orphaned text file, no temporary file";
@@ -520,29 +520,29 @@ TEST_F(DispatchTest, OutboxCapacityByCaller)
             QDir(dir).removeRecursively();
             QDir().mkpath(dir);
         }
-        ws.ui.clear();
+        st.ui.clear();
         const QByteArray old = outboxOf(c.before);
         put(outboxPath(), old);
         if (c.question)
-            ws.ui.queueAnswer(MsgAnswer::No);
+            st.ui.queueAnswer(MsgAnswer::No);
 
         const DispatchResult r = send(*c.caller, {QStringLiteral("BOB")});
 
         if (c.sent) {
             EXPECT_EQ(r, DispatchResult::Yes);
-            EXPECT_TRUE(ws.ui.boxes.empty());
+            EXPECT_TRUE(st.ui.boxes.empty());
             const QByteArray now = get(outboxPath());
             EXPECT_EQ(now.size(), (c.before + 1) * kMsgInfoRecSize);
             EXPECT_EQ(now.left(old.size()), old) << "old records are kept as they were";
             EXPECT_TRUE(exists(inQueue(QStringLiteral("BOB.m01"))));
         } else {
             EXPECT_EQ(r, DispatchResult::No);
-            ASSERT_EQ(ws.ui.boxes.size(), 2u);
-            EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Warning);
-            EXPECT_EQ(ws.ui.boxes[0].buttons, MsgButtons::YesNo);
-            EXPECT_EQ(ws.ui.boxes[0].text, c.question);
-            EXPECT_EQ(ws.ui.boxes[1].kind, MsgKind::Error);
-            EXPECT_EQ(ws.ui.boxes[1].text, c.notWritten);
+            ASSERT_EQ(st.ui.boxes.size(), 2u);
+            EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Warning);
+            EXPECT_EQ(st.ui.boxes[0].buttons, MsgButtons::YesNo);
+            EXPECT_EQ(st.ui.boxes[0].text, c.question);
+            EXPECT_EQ(st.ui.boxes[1].kind, MsgKind::Error);
+            EXPECT_EQ(st.ui.boxes[1].text, c.notWritten);
             EXPECT_EQ(get(outboxPath()), old);
             EXPECT_TRUE(names(queueDir()).isEmpty()) << "nothing is sent";
             EXPECT_TRUE(names(mailboxDir(), QStringLiteral("*.tms")).isEmpty());
@@ -559,12 +559,12 @@ TEST_F(DispatchTest, FullOutboxEmptiedOnYesAndStillNothingSent)
         old += outboxRec("ANN", "BOB;", text);
     }
     put(outboxPath(), old);
-    ws.ui.queueAnswer(MsgAnswer::Yes); // empty it now?
-    ws.ui.queueAnswer(MsgAnswer::Yes); // ClearOutBox's own question
+    st.ui.queueAnswer(MsgAnswer::Yes); // empty it now?
+    st.ui.queueAnswer(MsgAnswer::Yes); // ClearOutBox's own question
 
     EXPECT_EQ(send(kCreateMsgCaller, {QStringLiteral("BOB")}), DispatchResult::No);
-    ASSERT_EQ(ws.ui.boxes.size(), 2u);
-    EXPECT_EQ(ws.ui.boxes[1].text, "Delete all messages from your OUTBOX?");
+    ASSERT_EQ(st.ui.boxes.size(), 2u);
+    EXPECT_EQ(st.ui.boxes[1].text, "Delete all messages from your OUTBOX?");
     EXPECT_FALSE(exists(outboxPath()));
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
     EXPECT_TRUE(names(queueDir()).isEmpty());
@@ -572,7 +572,7 @@ TEST_F(DispatchTest, FullOutboxEmptiedOnYesAndStillNothingSent)
 
 TEST_F(DispatchTest, OutboxIsCreatedWhenMissing)
 {
-    ASSERT_EQ(WriteToOutbox(ws.ctx, kCreateMsgCaller, QStringLiteral("BOB;"), {}, {}, false, kBody),
+    ASSERT_EQ(WriteToOutbox(st.ws, kCreateMsgCaller, QStringLiteral("BOB;"), {}, {}, false, kBody),
               DispatchResult::Yes);
     const auto recs = recordsOf(get(outboxPath()));
     ASSERT_EQ(recs.size(), 1u);
@@ -586,7 +586,7 @@ TEST_F(DispatchTest, OutboxOffTouchesNothingInTheMailbox)
     put(outboxPath(), old);
     const QStringList before = names(mailboxDir());
     const QDateTime stamp = QFileInfo(outboxPath()).lastModified();
-    ws.ctx.settings.UseOutBox = false;
+    st.ws.settings.UseOutBox = false;
 
     for (const DispatchCaller *c : {&kMultiRecipientCaller, &kCreateMsgCaller, &kPhoneMsgCaller})
         ASSERT_EQ(send(*c, {QStringLiteral("BOB")}), DispatchResult::Yes);
@@ -595,7 +595,7 @@ TEST_F(DispatchTest, OutboxOffTouchesNothingInTheMailbox)
     EXPECT_EQ(get(outboxPath()), old);
     EXPECT_EQ(QFileInfo(outboxPath()).lastModified(), stamp);
     EXPECT_EQ(names(queueDir(), QStringLiteral("BOB.m*")).size(), 3);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(DispatchTest, Outbox26IsConvertedAndRewrittenInTheCurrentLayout)
@@ -614,7 +614,7 @@ TEST_F(DispatchTest, Outbox26IsConvertedAndRewrittenInTheCurrentLayout)
     put(outboxPath(), old);
 
     ASSERT_EQ(send(kCreateMsgCaller, {QStringLiteral("CAROL")}), DispatchResult::Yes);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
     const QByteArray now = get(outboxPath());
     ASSERT_EQ(now.size(), 4 * kMsgInfoRecSize);
     const auto recs = recordsOf(now);
@@ -640,7 +640,7 @@ TEST_F(DispatchTest, Outbox25IsConverted)
     put(outboxPath(), old);
 
     ASSERT_EQ(send(kMultiRecipientCaller, {QStringLiteral("CAROL")}), DispatchResult::Yes);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
     const auto recs = recordsOf(get(outboxPath()));
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[1].SentAt, "2006/05/01 08:00:00");
@@ -666,14 +666,14 @@ TEST_F(DispatchTest, UnreadableOutboxIsReplacedByTheNewRecordAndKeptBeside)
             SCOPED_TRACE(caller->outboxRoutine.toStdString() + ": " + c.what);
             QDir(mailboxDir()).removeRecursively();
             QDir().mkpath(mailboxDir());
-            ws.ui.clear();
+            st.ui.clear();
             put(outboxPath(), c.bytes);
 
             ASSERT_EQ(send(*caller, {QStringLiteral("BOB")}), DispatchResult::Yes);
 
-            ASSERT_EQ(ws.ui.boxes.size(), 1u);
-            EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-            EXPECT_EQ(ws.ui.boxes[0].text, caller == &kMultiRecipientCaller
+            ASSERT_EQ(st.ui.boxes.size(), 1u);
+            EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+            EXPECT_EQ(st.ui.boxes[0].text, caller == &kMultiRecipientCaller
                                                ? "Error in NvCommon.WriteToOutbox(): Unable to read Outbox.  "
                                                  "Contents will be deleted."
                                                : "Error in WriteToOutbox(): Unable to read Outbox.  "
@@ -693,7 +693,7 @@ TEST_F(DispatchTest, SecondUnreadableOutboxGetsTheNextCopyName)
     const QByteArray bad = outboxOf(1).left(100);
     put(outboxPath(), bad);
     put(inMailbox(QStringLiteral("_oANN.bad1")), "earlier");
-    ASSERT_EQ(WriteToOutbox(ws.ctx, kMultiRecipientCaller, QStringLiteral("BOB;"), {}, {}, false, kBody),
+    ASSERT_EQ(WriteToOutbox(st.ws, kMultiRecipientCaller, QStringLiteral("BOB;"), {}, {}, false, kBody),
               DispatchResult::Yes);
     EXPECT_EQ(get(inMailbox(QStringLiteral("_oANN.bad1"))), "earlier");
     EXPECT_EQ(get(inMailbox(QStringLiteral("_oANN.bad2"))), bad);
@@ -712,11 +712,11 @@ TEST_F(DispatchTest, OutboxThatCannotBeReadSaysSoAndIsLeftAlone)
     };
     QDir().mkpath(outboxPath()); // a directory where the file should be: it exists and cannot be read
     for (const Case &c : cases) {
-        ws.ui.clear();
+        st.ui.clear();
         EXPECT_EQ(send(*c.caller, {QStringLiteral("BOB")}), DispatchResult::No);
-        ASSERT_EQ(ws.ui.boxes.size(), 1u);
-        EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-        EXPECT_EQ(ws.ui.boxes[0].text, QString::fromUtf8(c.first) + outboxPath() + "\".");
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+        EXPECT_EQ(st.ui.boxes[0].text, QString::fromUtf8(c.first) + outboxPath() + "\".");
     }
     EXPECT_TRUE(QFileInfo(outboxPath()).isDir());
     // The multiple-recipient window had queued its copy before; the others sent nothing.
@@ -739,21 +739,21 @@ TEST_F(DispatchTest, FailedOutboxRewriteKeepsTheOldFileAndTheSendGoesOn)
         SCOPED_TRACE(c.what);
         QDir(queueDir()).removeRecursively();
         QDir().mkpath(queueDir());
-        ws.ui.clear();
+        st.ui.clear();
         const QByteArray old = outboxOf(3);
         put(outboxPath(), old);
-        ws.files.writes = 0;
-        ws.files.failWriteAt = c.failWriteAt;
-        ws.files.writeErrno = ENOSPC;
-        ws.files.failPathContaining = c.failPath;
+        st.files.writes = 0;
+        st.files.failWriteAt = c.failWriteAt;
+        st.files.writeErrno = ENOSPC;
+        st.files.failPathContaining = c.failPath;
 
         EXPECT_EQ(send(kCreateMsgCaller, {QStringLiteral("BOB")}), DispatchResult::Yes);
 
-        ws.files.failWriteAt = 0;
-        ws.files.failPathContaining.clear();
-        ASSERT_EQ(ws.ui.boxes.size(), 1u);
-        EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-        EXPECT_EQ(ws.ui.boxes[0].text, "Error in CreateMsgForm.WriteToOutbox(): Unable to write to message info "
+        st.files.failWriteAt = 0;
+        st.files.failPathContaining.clear();
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+        EXPECT_EQ(st.ui.boxes[0].text, "Error in CreateMsgForm.WriteToOutbox(): Unable to write to message info "
                                        "file: \"" + outboxPath() + "\".  Data was not saved.");
         EXPECT_EQ(get(outboxPath()), old);
         EXPECT_EQ(names(mailboxDir()), QStringList({"_oANN.mbx"})) << "no orphaned text file, no temporary file";
@@ -763,24 +763,24 @@ TEST_F(DispatchTest, FailedOutboxRewriteKeepsTheOldFileAndTheSendGoesOn)
 
 TEST_F(DispatchTest, OutboxTextFileThatCannotBeCreatedStopsBeforeTheQueue)
 {
-    ws.files.failWriteAt = 1;
-    ws.files.writeErrno = EIO;
+    st.files.failWriteAt = 1;
+    st.files.writeErrno = EIO;
     EXPECT_EQ(send(kPhoneMsgCaller, {QStringLiteral("BOB")}), DispatchResult::Stopped);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_TRUE(ws.ui.boxes[0].text.startsWith(
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_TRUE(st.ui.boxes[0].text.startsWith(
         "Error in PhoneMsgForm.WriteToOutbox(): Unable to write to message text file: \"" + mailboxDir() + "/"));
-    EXPECT_TRUE(ws.ui.boxes[0].text.endsWith("\".  Data was not saved."));
+    EXPECT_TRUE(st.ui.boxes[0].text.endsWith("\".  Data was not saved."));
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
     EXPECT_TRUE(names(queueDir()).isEmpty());
 }
 
 TEST_F(DispatchTest, SenderWhoseNameCannotNameAnOutboxFile)
 {
-    ws.ctx.settings.UserName = QStringLiteral("a/b");
-    ComputeFolderBases(ws.ctx);
+    st.ws.settings.UserName = QStringLiteral("a/b");
+    ComputeFolderBases(st.ws);
     EXPECT_EQ(send(kMultiRecipientCaller, {QStringLiteral("BOB")}), DispatchResult::Yes);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_TRUE(ws.ui.boxes[0].text.startsWith(
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_TRUE(st.ui.boxes[0].text.startsWith(
         "Error in NvCommon.WriteToOutbox(): Unable to write to message info file: \""));
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
     EXPECT_EQ(queued(QStringLiteral("BOB.m01")).FromUser, "a/b");
@@ -797,13 +797,13 @@ TEST_F(DispatchTest, CreateAndPhoneOrderWriteTheOutboxFirst)
         QDir(queueDir()).removeRecursively();
         QDir().mkpath(queueDir());
         // The first file written belongs to the Outbox: fail it.
-        ws.files.writes = 0;
-        ws.files.failWriteAt = 1;
+        st.files.writes = 0;
+        st.files.failWriteAt = 1;
         EXPECT_EQ(send(*c, {QStringLiteral("BOB")}), DispatchResult::Stopped);
-        ws.files.failWriteAt = 0;
+        st.files.failWriteAt = 0;
         EXPECT_TRUE(names(queueDir()).isEmpty());
     }
-    ws.ui.clear();
+    st.ui.clear();
     ASSERT_EQ(send(kCreateMsgCaller, {QStringLiteral("BOB")}), DispatchResult::Yes);
     EXPECT_TRUE(exists(outboxPath()));
     EXPECT_TRUE(exists(inQueue(QStringLiteral("BOB.m01"))));
@@ -826,10 +826,10 @@ TEST_F(DispatchTest, MultipleRecipientOrderIsToThenCcThenBcc)
     for (const Case &c : cases) {
         QDir(queueDir()).removeRecursively();
         QDir().mkpath(queueDir());
-        ws.files.writes = 0;
-        ws.files.failWriteAt = 3;
+        st.files.writes = 0;
+        st.files.failWriteAt = 3;
         EXPECT_EQ(send(kMultiRecipientCaller, c.to, c.cc, c.bcc), DispatchResult::Stopped);
-        ws.files.failWriteAt = 0;
+        st.files.failWriteAt = 0;
         EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), c.served);
     }
     EXPECT_FALSE(exists(outboxPath()));

@@ -8,10 +8,10 @@ using namespace nv;
 
 namespace {
 
-QStringList groupNames(const Context &ctx)
+QStringList groupNames(const UsersAndGroups &dir)
 {
     QStringList out;
-    for (const TGroupRec &g : ctx.GroupsArr)
+    for (const TGroupRec &g : dir.GroupsArr)
         out << g.GroupName;
     return out;
 }
@@ -45,17 +45,8 @@ TEST(SplitMemberList, NamesEndAtEveryTilde)
         {"~~", {"", ""}},
         {"ABCDEFGHIJKLMNOPQRST~X~", {"ABCDEFGHIJKLMNOP", "X"}}, // 16 characters at most
     };
-    QTemporaryDir tmp;
-    ScriptedUi ui;
-    Files files;
-    FixedClock clock{QDateTime()};
-    SeededRandom random{1};
-    Context ctx{Platform{ui, files, clock, random}};
-    for (const Case &c : cases) {
-        ctx.MembersArr = {"old"};
-        SplitMemberList(ctx, TGroupRec{"G", QString::fromLatin1(c.list)});
-        EXPECT_EQ(ctx.MembersArr, c.members) << c.list;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitMemberList(TGroupRec{"G", QString::fromLatin1(c.list)}), c.members) << c.list;
 }
 
 TEST(GroupRecipient, GroupsAreOfferedAsGPrefixCutTo19)
@@ -72,10 +63,10 @@ using LoadGroupsTest = DirectoryTest;
 TEST_F(LoadGroupsTest, NetworkDirectoryNotSetGivesNoGroups)
 {
     put("SALES.nvg", memberFile({"ANN"}));
-    ctx.ServerDir = "ERROR";
-    ctx.GroupsArr = {TGroupRec{"OLD", ""}};
-    EXPECT_TRUE(LoadGroups(ctx));
-    EXPECT_TRUE(ctx.GroupsArr.empty());
+    ws.ServerDir = "ERROR";
+    dir.GroupsArr = {TGroupRec{"OLD", ""}};
+    EXPECT_TRUE(LoadGroups(ws, dir));
+    EXPECT_TRUE(dir.GroupsArr.empty());
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -85,9 +76,9 @@ TEST_F(LoadGroupsTest, ListsMemberFilesSortedByName)
     put("admin.nvg", memberFile({"BOB"}));
     put("users.dat", QByteArray());
     put("notes.txt", QByteArray());
-    EXPECT_TRUE(LoadGroups(ctx));
-    EXPECT_EQ(groupNames(ctx), (QStringList{"admin", "SALES"}));
-    EXPECT_EQ(ctx.GroupsArr[0].MemberList, "");
+    EXPECT_TRUE(LoadGroups(ws, dir));
+    EXPECT_EQ(groupNames(dir), (QStringList{"admin", "SALES"}));
+    EXPECT_EQ(dir.GroupsArr[0].MemberList, "");
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -98,31 +89,31 @@ TEST_F(LoadGroupsTest, OddFileNames)
     put("ABCDEFGHIJKLMNOPQRS.nvg", QByteArray()); // cut to 16
     put(".nvg", QByteArray());                 // no name: no group
     makeDir("FOLDER.nvg");                     // directories are no groups
-    EXPECT_TRUE(LoadGroups(ctx));
-    EXPECT_EQ(groupNames(ctx), (QStringList{"ABCDEFGHIJKLMNOP", "team.a", "Upper"}));
+    EXPECT_TRUE(LoadGroups(ws, dir));
+    EXPECT_EQ(groupNames(dir), (QStringList{"ABCDEFGHIJKLMNOP", "team.a", "Upper"}));
 }
 
 TEST_F(LoadGroupsTest, ConvertsGroupsDatIntoMemberFilesAndDeletesIt)
 {
     put("groups.dat", groupRec("SALES", "ZED~ANN~BOB~") + groupRec("ADMIN", "ANN~BOB") + "junk");
     put("OLD.nvg", memberFile({"X"}));
-    EXPECT_TRUE(LoadGroups(ctx));
+    EXPECT_TRUE(LoadGroups(ws, dir));
     EXPECT_FALSE(has("groups.dat"));
     EXPECT_EQ(get("SALES.nvg"), memberFile({"ZED", "ANN", "BOB"})); // members in stored order
     EXPECT_EQ(get("ADMIN.nvg"), memberFile({"ANN"}));
-    EXPECT_EQ(groupNames(ctx), (QStringList{"ADMIN", "OLD", "SALES"}));
+    EXPECT_EQ(groupNames(dir), (QStringList{"ADMIN", "OLD", "SALES"}));
     EXPECT_TRUE(ui.boxes.empty());
     // Read once per installation: a second load finds only the member files.
-    EXPECT_TRUE(LoadGroups(ctx));
-    EXPECT_EQ(groupNames(ctx), (QStringList{"ADMIN", "OLD", "SALES"}));
+    EXPECT_TRUE(LoadGroups(ws, dir));
+    EXPECT_EQ(groupNames(dir), (QStringList{"ADMIN", "OLD", "SALES"}));
 }
 
 TEST_F(LoadGroupsTest, EmptyGroupsDatIsDeleted)
 {
     put("groups.dat", QByteArray());
-    EXPECT_TRUE(LoadGroups(ctx));
+    EXPECT_TRUE(LoadGroups(ws, dir));
     EXPECT_FALSE(has("groups.dat"));
-    EXPECT_TRUE(ctx.GroupsArr.empty());
+    EXPECT_TRUE(dir.GroupsArr.empty());
 }
 
 TEST_F(LoadGroupsTest, GroupsDatIsKeptWhileAGroupCannotBeWritten)
@@ -130,7 +121,7 @@ TEST_F(LoadGroupsTest, GroupsDatIsKeptWhileAGroupCannotBeWritten)
     // A name with a separator names no file: no member file outside the
     // directory, and "groups.dat" stays so that group is not lost.
     put("groups.dat", groupRec("SALES", "ANN~") + groupRec("../EVIL", "BOB~") + groupRec("A\\B", "CAT~"));
-    EXPECT_TRUE(LoadGroups(ctx));
+    EXPECT_TRUE(LoadGroups(ws, dir));
     EXPECT_TRUE(has("groups.dat"));
     EXPECT_EQ(get("SALES.nvg"), memberFile({"ANN"}));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path("../EVIL.nvg")).absoluteFilePath()));
@@ -139,7 +130,7 @@ TEST_F(LoadGroupsTest, GroupsDatIsKeptWhileAGroupCannotBeWritten)
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, "Error in NvCommon.WriteGroupFile(): Unable to write to group file: \"" +
                                     path("../EVIL.nvg") + "\".  Data was not saved.");
-    EXPECT_EQ(groupNames(ctx), QStringList{"SALES"});
+    EXPECT_EQ(groupNames(dir), QStringList{"SALES"});
 }
 
 TEST_F(LoadGroupsTest, GroupsDatThatCannotBeOpenedIsKept)
@@ -149,7 +140,7 @@ TEST_F(LoadGroupsTest, GroupsDatThatCannotBeOpenedIsKept)
     bool ok = true;
     {
         NoFreeDescriptors full;
-        ok = LoadGroups(ctx);
+        ok = LoadGroups(ws, dir);
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(get("groups.dat"), dat);
@@ -162,7 +153,7 @@ TEST_F(LoadGroupsTest, GroupsDatThatCannotBeOpenedIsKept)
 TEST_F(LoadGroupsTest, GroupsDatThatCannotBeReadIsReportedInAPlainBox)
 {
     putUnreadable("groups.dat");
-    EXPECT_FALSE(LoadGroups(ctx));
+    EXPECT_FALSE(LoadGroups(ws, dir));
     EXPECT_TRUE(has("groups.dat"));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Plain);
@@ -173,7 +164,7 @@ TEST_F(LoadGroupsTest, GroupsDatThatCannotBeDeletedStopsTheLoad)
 {
     put("groups.dat", groupRec("SALES", "ANN~"));
     files.refuseUnlinkOf = "groups.dat";
-    EXPECT_FALSE(LoadGroups(ctx));
+    EXPECT_FALSE(LoadGroups(ws, dir));
     EXPECT_EQ(get("SALES.nvg"), memberFile({"ANN"}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
@@ -186,12 +177,10 @@ using WriteGroupFileTest = DirectoryTest;
 
 TEST_F(WriteGroupFileTest, WritesOneMemberALineInListOrder)
 {
-    ctx.MembersArr = {"ZED", "ann", "", QStringLiteral("Zoë")};
-    EXPECT_TRUE(WriteGroupFile(ctx, "SALES"));
+        EXPECT_TRUE(WriteGroupFile(ws, "SALES", {"ZED", "ann", "", QStringLiteral("Zoë")}));
     EXPECT_EQ(get("SALES.nvg"), memberFile({"ZED", "ann", "", "Zo\xEB"})); // Windows-1252 on disk
     EXPECT_EQ(entries(), QStringList{"SALES.nvg"});
-    ctx.MembersArr = {"ONE"};
-    EXPECT_TRUE(WriteGroupFile(ctx, QStringLiteral("SALES") + QChar(0) + "junk")); // cut at NUL
+    EXPECT_TRUE(WriteGroupFile(ws, QStringLiteral("SALES") + QChar(0) + "junk", {"ONE"})); // cut at NUL
     EXPECT_EQ(get("SALES.nvg"), memberFile({"ONE"}));
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -199,8 +188,7 @@ TEST_F(WriteGroupFileTest, WritesOneMemberALineInListOrder)
 TEST_F(WriteGroupFileTest, RewritesTheFileAsFoundIgnoringCase)
 {
     put("SALES.NVG", memberFile({"OLD"}));
-    ctx.MembersArr = {"NEW"};
-    EXPECT_TRUE(WriteGroupFile(ctx, "SALES"));
+        EXPECT_TRUE(WriteGroupFile(ws, "SALES", {"NEW"}));
     EXPECT_EQ(get("SALES.NVG"), memberFile({"NEW"}));
     EXPECT_FALSE(has("SALES.nvg"));
 }
@@ -208,13 +196,11 @@ TEST_F(WriteGroupFileTest, RewritesTheFileAsFoundIgnoringCase)
 TEST_F(WriteGroupFileTest, FailureIsReportedAndChangesNothing)
 {
     put("SALES.nvg", memberFile({"OLD1", "OLD2"}));
-    ctx.MembersArr = {"NEW"};
     files.failWriteAt = 1;
     files.writeErrno = EIO;
     files.failAllWritesAfter = true;
-    EXPECT_FALSE(WriteGroupFile(ctx, "SALES"));
+    EXPECT_FALSE(WriteGroupFile(ws, "SALES", {"NEW"}));
     EXPECT_EQ(get("SALES.nvg"), memberFile({"OLD1", "OLD2"}));
-    EXPECT_EQ(ctx.MembersArr, QStringList{"NEW"});
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, "Error in NvCommon.WriteGroupFile(): Unable to write to group file: \"" +
@@ -224,20 +210,18 @@ TEST_F(WriteGroupFileTest, FailureIsReportedAndChangesNothing)
 TEST_F(WriteGroupFileTest, RefusedRenameRewritesInPlace)
 {
     put("SALES.nvg", memberFile({"OLD1", "OLD2", "OLD3"}));
-    ctx.MembersArr = {"NEW"};
     files.refuseRename = true;
-    EXPECT_TRUE(WriteGroupFile(ctx, "SALES"));
+    EXPECT_TRUE(WriteGroupFile(ws, "SALES", {"NEW"}));
     EXPECT_EQ(get("SALES.nvg"), memberFile({"NEW"}));
 }
 
 TEST_F(WriteGroupFileTest, NamesWithSeparatorsNeverBecomePaths)
 {
     makeDir("sub");
-    ctx.MembersArr = {"X"};
     for (const QString &name : {QStringLiteral("sub/G"), QStringLiteral("sub\\G"), QStringLiteral("../G"),
                                 QString()}) {
         ui.clear();
-        EXPECT_FALSE(WriteGroupFile(ctx, name)) << name.toStdString();
+        EXPECT_FALSE(WriteGroupFile(ws, name, {"X"})) << name.toStdString();
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     }
@@ -252,9 +236,7 @@ using LoadMembersTest = DirectoryTest;
 TEST_F(LoadMembersTest, LoadsSortedMembers)
 {
     put("SALES.nvg", memberFile({"BOB", "ann", "Carl"}));
-    ctx.MembersArr = {"stale"};
-    EXPECT_TRUE(LoadMembersArr(ctx, "SALES"));
-    EXPECT_EQ(ctx.MembersArr, (QStringList{"ann", "BOB", "Carl"}));
+    EXPECT_EQ(LoadMembersArr(ws, "SALES"), (QStringList{"ann", "BOB", "Carl"}));
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -275,26 +257,22 @@ TEST_F(LoadMembersTest, LineShapes)
     };
     for (const Case &c : cases) {
         put("G.nvg", c.file);
-        EXPECT_TRUE(LoadMembersArr(ctx, "G")) << c.file.toStdString();
-        EXPECT_EQ(ctx.MembersArr, c.members) << c.file.toStdString();
+        EXPECT_EQ(LoadMembersArr(ws, "G"), c.members) << c.file.toStdString();
     }
 }
 
 TEST_F(LoadMembersTest, MissingFileIsAGroupWithoutMembers)
 {
-    ctx.MembersArr = {"stale"};
-    EXPECT_TRUE(LoadMembersArr(ctx, "GONE"));
-    EXPECT_TRUE(ctx.MembersArr.isEmpty());
+    EXPECT_EQ(LoadMembersArr(ws, "GONE"), QStringList());
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(LoadMembersTest, FindsTheFileIgnoringCase)
 {
     put("Sales.NVG", memberFile({"ANN"}));
-    EXPECT_TRUE(LoadGroups(ctx));
-    ASSERT_EQ(ctx.GroupsArr.size(), 1u);
-    EXPECT_TRUE(LoadMembersArr(ctx, ctx.GroupsArr[0].GroupName));
-    EXPECT_EQ(ctx.MembersArr, QStringList{"ANN"});
+    EXPECT_TRUE(LoadGroups(ws, dir));
+    ASSERT_EQ(dir.GroupsArr.size(), 1u);
+    EXPECT_EQ(LoadMembersArr(ws, dir.GroupsArr[0].GroupName), QStringList{"ANN"});
 }
 
 TEST_F(LoadMembersTest, NamesWithSeparatorsAreTreatedAsMissing)
@@ -303,9 +281,7 @@ TEST_F(LoadMembersTest, NamesWithSeparatorsAreTreatedAsMissing)
     put("sub/G.nvg", memberFile({"ANN"}));
     put("a\\b.nvg", memberFile({"BOB"})); // a legal file name here, but not a group name
     for (const QString &name : {QStringLiteral("sub/G"), QStringLiteral("a\\b"), QStringLiteral("../x")}) {
-        ctx.MembersArr = {"stale"};
-        EXPECT_TRUE(LoadMembersArr(ctx, name)) << name.toStdString();
-        EXPECT_TRUE(ctx.MembersArr.isEmpty());
+        EXPECT_EQ(LoadMembersArr(ws, name), QStringList()) << name.toStdString();
     }
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -313,13 +289,12 @@ TEST_F(LoadMembersTest, NamesWithSeparatorsAreTreatedAsMissing)
 TEST_F(LoadMembersTest, FileThatCannotBeOpenedIsReported)
 {
     put("SALES.nvg", memberFile({"ANN"}));
-    bool ok = true;
+    std::optional<QStringList> members;
     {
         NoFreeDescriptors full;
-        ok = LoadMembersArr(ctx, "SALES");
+        members = LoadMembersArr(ws, "SALES");
     }
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(ctx.MembersArr.isEmpty());
+    EXPECT_FALSE(members);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, "Error in LoadMembersArr(): File access error on Group file: SALES.nvg");
@@ -328,7 +303,7 @@ TEST_F(LoadMembersTest, FileThatCannotBeOpenedIsReported)
 TEST_F(LoadMembersTest, FileThatCannotBeReadIsReported)
 {
     putUnreadable("SALES.nvg");
-    EXPECT_FALSE(LoadMembersArr(ctx, "SALES"));
+    EXPECT_FALSE(LoadMembersArr(ws, "SALES"));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, kMembersInvalid);
@@ -336,19 +311,17 @@ TEST_F(LoadMembersTest, FileThatCannotBeReadIsReported)
 
 TEST_F(LoadMembersTest, WrittenGroupLoadsBack)
 {
-    ctx.MembersArr = {"bob", "Alice", "CARL"};
-    ASSERT_TRUE(WriteGroupFile(ctx, "TEAM"));
-    ASSERT_TRUE(LoadMembersArr(ctx, "TEAM"));
-    EXPECT_EQ(ctx.MembersArr, (QStringList{"Alice", "bob", "CARL"}));
+    ASSERT_TRUE(WriteGroupFile(ws, "TEAM", {"bob", "Alice", "CARL"}));
+    EXPECT_EQ(LoadMembersArr(ws, "TEAM"), (QStringList{"Alice", "bob", "CARL"}));
 }
 
 TEST_F(LoadMembersTest, GroupRecipientsAreFoundExactly)
 {
     put("SALES.nvg", QByteArray());
     put("sales2.nvg", QByteArray());
-    ASSERT_TRUE(LoadGroups(ctx));
-    EXPECT_EQ(FindGroupRecipient(ctx, "(g)SALES"), 0);
-    EXPECT_EQ(FindGroupRecipient(ctx, "(g)sales2"), 1);
-    EXPECT_EQ(FindGroupRecipient(ctx, "(g)sales"), -1);
-    EXPECT_EQ(FindGroupRecipient(ctx, "SALES"), -1);
+    ASSERT_TRUE(LoadGroups(ws, dir));
+    EXPECT_EQ(FindGroupRecipient(dir, "(g)SALES"), 0);
+    EXPECT_EQ(FindGroupRecipient(dir, "(g)sales2"), 1);
+    EXPECT_EQ(FindGroupRecipient(dir, "(g)sales"), -1);
+    EXPECT_EQ(FindGroupRecipient(dir, "SALES"), -1);
 }

@@ -278,7 +278,7 @@ TEST_F(LegacyLoaders, OldFolderConvertersReportTheirOpenFailure)
 {
     QDir().mkpath(inMailbox("OLD.mbx")); // a directory: exists, but does not read
     const struct {
-        OldFolderLoad (*load)(Context &, const QString &);
+        OldFolderLoad (*load)(Workstation &, const QString &);
         const char *message;
     } cases[] = {
         {LoadOldFolder26, "Error 0027: File access error on old message file"},
@@ -287,33 +287,30 @@ TEST_F(LegacyLoaders, OldFolderConvertersReportTheirOpenFailure)
         {LoadOldFolder15, "Error 0024: File access error on old message file"},
     };
     for (const auto &c : cases) {
-        ws.ui.clear();
-        ws.ctx.settings.LastFolder = "OLD";
-        const OldFolderLoad r = c.load(ws.ctx, inMailbox("OLD.mbx"));
+        SCOPED_TRACE(c.message);
+        st.ui.clear();
+        const OldFolderLoad r = c.load(st.ws, inMailbox("OLD.mbx"));
         EXPECT_EQ(r.status, OldFolderLoad::OpenFailed);
-        ASSERT_EQ(ws.ui.boxes.size(), 1u);
-        EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-        EXPECT_EQ(ws.ui.boxes[0].text, c.message);
-        EXPECT_EQ(ws.ctx.settings.LastFolder, "OLD");
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+        EXPECT_EQ(st.ui.boxes[0].text, c.message);
     }
 }
 
 TEST_F(LegacyLoaders, OldFolderConvertersChainAndGiveUpWithTheInvalidMessage)
 {
     put(inMailbox("OLD.mbx"), msgInfo15(ann15("x")).bytes());
-    OldFolderLoad r = LoadOldFolder26(ws.ctx, inMailbox("OLD.mbx"));
+    OldFolderLoad r = LoadOldFolder26(st.ws, inMailbox("OLD.mbx"));
     EXPECT_EQ(r.status, OldFolderLoad::Loaded);
     EXPECT_EQ(r.layout, FolderLayout::V15);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 
     put(inMailbox("BAD.mbx"), QByteArray(317, 'x'));
-    ws.ctx.settings.LastFolder = "BAD";
-    r = LoadOldFolder20(ws.ctx, inMailbox("BAD.mbx"));
+    r = LoadOldFolder20(st.ws, inMailbox("BAD.mbx"));
     EXPECT_EQ(r.status, OldFolderLoad::Invalid);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Plain);
-    EXPECT_EQ(ws.ui.boxes[0].text, "Error 0004: Invalid message file encountered.");
-    EXPECT_EQ(ws.ctx.settings.LastFolder, ""); // nothing will be saved over it
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Plain);
+    EXPECT_EQ(st.ui.boxes[0].text, "Error 0004: Invalid message file encountered.");
     EXPECT_EQ(get(inMailbox("BAD.mbx")), QByteArray(317, 'x'));
 }
 
@@ -358,12 +355,12 @@ TEST_F(LegacyLoaders, OutboxLoadersReportAndLeaveTheListEmpty)
     std::vector<TMsgInfoRec> recs{TMsgInfoRec{}};
 
     put(path, msgInfo26(ann26()).bytes());
-    LoadOldOutbox26(ws.ctx, path, recs);
+    LoadOldOutbox26(st.ws, path, recs);
     EXPECT_EQ(recs.size(), 1u);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 
     const struct {
-        void (*load)(Context &, const QString &, std::vector<TMsgInfoRec> &);
+        void (*load)(Workstation &, const QString &, std::vector<TMsgInfoRec> &);
         QByteArray contents; // empty: the file is missing
         const char *message;
     } cases[] = {
@@ -378,13 +375,13 @@ TEST_F(LegacyLoaders, OutboxLoadersReportAndLeaveTheListEmpty)
         QFile::remove(path);
         if (!c.contents.isEmpty())
             put(path, c.contents);
-        ws.ui.clear();
+        st.ui.clear();
         recs.assign(3, TMsgInfoRec{});
-        c.load(ws.ctx, path, recs);
+        c.load(st.ws, path, recs);
         EXPECT_TRUE(recs.empty()) << c.message;
-        ASSERT_EQ(ws.ui.boxes.size(), 1u);
-        EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-        EXPECT_EQ(ws.ui.boxes[0].text, c.message);
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+        EXPECT_EQ(st.ui.boxes[0].text, c.message);
     }
 }
 

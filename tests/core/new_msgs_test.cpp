@@ -12,7 +12,7 @@ namespace {
 
 class NewMsgsTest : public ReadingFixture {
 protected:
-    std::vector<NewMsgRow> build() { return new_msgs::BuildMsgList(ws.ctx); }
+    std::vector<NewMsgRow> build() { return new_msgs::BuildMsgList(st.ws); }
 
     // The row of the list made from queue file n.
     NewMsgRow queueRow(int n)
@@ -32,7 +32,7 @@ protected:
         return {};
     }
     // A folder file that cannot be written, whatever comes before it.
-    void cannotWrite(const QString &fileName) { ws.files.failPathContaining = fileName.toUtf8(); }
+    void cannotWrite(const QString &fileName) { st.files.failPathContaining = fileName.toUtf8(); }
 };
 
 QStringList fromUsers(const std::vector<NewMsgRow> &rows)
@@ -71,7 +71,7 @@ TEST_F(NewMsgsTest, NewAndReadMessagesAreListedTogetherNewestFirst)
     EXPECT_EQ(rows[1].item.InfoFileName, "BOB.m01");
     EXPECT_EQ(rows[1].item.TextFileName, "1001.tms");
     EXPECT_EQ(rows[1].preview, "From the queue");
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(NewMsgsTest, TheMainWindowKeepsItsFolder)
@@ -79,14 +79,9 @@ TEST_F(NewMsgsTest, TheMainWindowKeepsItsFolder)
     Msg m;
     readInboxMsg(m);
     queueMsg(1, m);
-    put(inMailbox("WORK.mbx"), msgInfo28(info28(m, "77.tms")).bytes());
-    ws.ctx.settings.LastFolder = "WORK";
-    LoadFolderMsgs(ws.ctx);
-    const auto shown = ws.ctx.Msgs;
-
+    st.ws.settings.LastFolder = "WORK";
     build();
-    EXPECT_EQ(ws.ctx.settings.LastFolder, "WORK");
-    EXPECT_EQ(ws.ctx.Msgs, shown);
+    EXPECT_EQ(st.ws.settings.LastFolder, "WORK");
 }
 
 TEST_F(NewMsgsTest, AtMost255RowsQueueFirst)
@@ -156,7 +151,7 @@ TEST_F(NewMsgsTest, AQueueFileThatCannotBeReadIsLeftOutAndStays)
     const auto rows = build();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].item.InfoFileName, "BOB.m01");
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error 0005: Invalid message file encountered."});
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error 0005: Invalid message file encountered."});
     EXPECT_TRUE(exists(inQueue("BOB.m02")));
 }
 
@@ -186,7 +181,7 @@ TEST_F(NewMsgsTest, OlderQueueLayoutsAreListedAndShown)
     EXPECT_EQ(r26.item.Receipt, 2); // no receipt for an older sender
     EXPECT_EQ(r26.item.TextFileName, "4711.TMS");
     EXPECT_EQ(r26.preview, "Old but fine");
-    const auto c26 = new_msgs::ContentForRow(ws.ctx, r26);
+    const auto c26 = new_msgs::ContentForRow(st.ws, r26);
     ASSERT_TRUE(c26);
     EXPECT_EQ(c26->ToList, "BOB;CAROL;");
     EXPECT_EQ(c26->InMessage, QStringList{"Old but fine"});
@@ -196,7 +191,7 @@ TEST_F(NewMsgsTest, OlderQueueLayoutsAreListedAndShown)
     const NewMsgRow &r20 = rows[1];
     EXPECT_EQ(r20.item.Version, "2.0");
     EXPECT_EQ(r20.preview, "First piece, second piece");
-    const auto c20 = new_msgs::ContentForRow(ws.ctx, r20);
+    const auto c20 = new_msgs::ContentForRow(st.ws, r20);
     ASSERT_TRUE(c20);
     EXPECT_EQ(c20->InMessage, QStringList{"First piece, second piece"});
     EXPECT_EQ(c20->ToList, "BOB;");
@@ -229,7 +224,7 @@ TEST_F(NewMsgsTest, ARowIsShownWithItsListsAndOwedReceipt)
     m.toNames = "ANN^BOB^$";
     m.ccNames = "DAVE;";
     queueMsg(1, m);
-    const auto c = new_msgs::ContentForRow(ws.ctx, queueRow(1));
+    const auto c = new_msgs::ContentForRow(st.ws, queueRow(1));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->SentFrom, "ANN");
     EXPECT_EQ(c->SentOn, "02/24/2008 09:05:00");
@@ -247,16 +242,16 @@ TEST_F(NewMsgsTest, ATextFileThatCannotBeLoadedIsReportedAndNothingIsShown)
     queueMsg(1, m);
     const NewMsgRow row = queueRow(1);
     QFile::remove(inQueue("1001.tms"));
-    EXPECT_FALSE(new_msgs::ContentForRow(ws.ctx, row));
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in NewMsgsForm.ReadAMsg(): Unable to open message text file: \"" +
+    EXPECT_FALSE(new_msgs::ContentForRow(st.ws, row));
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in NewMsgsForm.ReadAMsg(): Unable to open message text file: \"" +
                                                   inQueue("1001.tms") + "\"."});
 
-    ws.ui.clear();
+    st.ui.clear();
     readInboxMsg(m);
     const NewMsgRow kept = inboxRow("ANN");
     QFile::remove(inMailbox(kept.item.TextFileName));
-    EXPECT_FALSE(new_msgs::ContentForRow(ws.ctx, kept));
-    EXPECT_EQ(ws.ui.boxes.size(), 1u);
+    EXPECT_FALSE(new_msgs::ContentForRow(st.ws, kept));
+    EXPECT_EQ(st.ui.boxes.size(), 1u);
 }
 
 TEST_F(NewMsgsTest, NamesFromRecordsNeverLeaveTheirDirectory)
@@ -268,11 +263,11 @@ TEST_F(NewMsgsTest, NamesFromRecordsNeverLeaveTheirDirectory)
     put(inQueue("secret.tms"), "the queue's own\r\n");
     const NewMsgRow row = queueRow(1);
     EXPECT_EQ(row.item.TextFileName, "secret.tms");
-    const auto c = new_msgs::ContentForRow(ws.ctx, row);
+    const auto c = new_msgs::ContentForRow(st.ws, row);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->InMessage, QStringList{"the queue's own"});
 
-    ASSERT_TRUE(new_msgs::MarkAsRead(ws.ctx, row));
+    ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, row));
     EXPECT_EQ(get(tmp.filePath("net/secret.tms")), "not for the queue\r\n");
     EXPECT_EQ(recordsIn(readInboxPath()).at(0).TextFileName, "secret.tms");
 }
@@ -285,7 +280,7 @@ TEST_F(NewMsgsTest, MarkAsReadFilesTheMessageIntoTheReadInbox)
     m.receipt = 1;
     m.urgent = 1;
     queueMsg(1, m);
-    ASSERT_TRUE(new_msgs::MarkAsRead(ws.ctx, queueRow(1)));
+    ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1)));
 
     EXPECT_TRUE(queueFiles().isEmpty());
     EXPECT_EQ(get(inMailbox("1001.tms")), m.text);
@@ -301,7 +296,7 @@ TEST_F(NewMsgsTest, MarkAsReadFilesTheMessageIntoTheReadInbox)
     const auto rows = build();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0].item.InReadInbox); // listed again, now plain
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(NewMsgsTest, MarkAsReadOfAReadInboxRowChangesNothing)
@@ -309,7 +304,7 @@ TEST_F(NewMsgsTest, MarkAsReadOfAReadInboxRowChangesNothing)
     Msg m;
     readInboxMsg(m);
     const QByteArray before = get(readInboxPath());
-    EXPECT_FALSE(new_msgs::MarkAsRead(ws.ctx, inboxRow("ANN")));
+    EXPECT_FALSE(new_msgs::MarkAsRead(st.ws, inboxRow("ANN")));
     EXPECT_EQ(get(readInboxPath()), before);
 }
 
@@ -319,11 +314,11 @@ TEST_F(NewMsgsTest, DeletingANewMessage)
         SCOPED_TRACE(useDeleted ? "with Deleted folder" : "without");
         QFile::remove(deletedPath());
         QFile::remove(inMailbox("1001.tms"));
-        ws.ctx.settings.UseDeletedBox = useDeleted;
+        st.ws.settings.UseDeletedBox = useDeleted;
         Msg m;
         m.receipt = 1;
         queueMsg(1, m);
-        ASSERT_TRUE(new_msgs::DeleteMsg(ws.ctx, queueRow(1)));
+        ASSERT_TRUE(new_msgs::DeleteMsg(st.ws, queueRow(1)));
         EXPECT_TRUE(queueFiles().isEmpty());
         const auto recs = recordsIn(deletedPath());
         if (useDeleted) {
@@ -344,19 +339,19 @@ TEST_F(NewMsgsTest, DeletingAReadMessage)
         SCOPED_TRACE(useDeleted ? "with Deleted folder" : "without");
         QFile::remove(deletedPath());
         QFile::remove(readInboxPath());
-        ws.ctx.settings.UseDeletedBox = useDeleted;
+        st.ws.settings.UseDeletedBox = useDeleted;
         Msg m;
         const QByteArray text = readInboxMsg(m);
         Msg other;
         other.from = "CAROL";
         readInboxMsg(other);
-        ws.ctx.settings.LastFolder = "Inbox";
+        st.ws.settings.LastFolder = "Inbox";
 
-        ASSERT_TRUE(new_msgs::DeleteMsg(ws.ctx, inboxRow("ANN")));
+        ASSERT_TRUE(new_msgs::DeleteMsg(st.ws, inboxRow("ANN")));
         const auto kept = recordsIn(readInboxPath());
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].FromUser, "CAROL");
-        EXPECT_EQ(ws.ctx.settings.LastFolder, "Inbox"); // the main window shows what it showed
+        EXPECT_EQ(st.ws.settings.LastFolder, "Inbox"); // the main window shows what it showed
         if (useDeleted) {
             ASSERT_EQ(recordsIn(deletedPath()).size(), 1u);
             EXPECT_TRUE(exists(inMailbox(QString::fromLatin1(text))));
@@ -372,7 +367,7 @@ TEST_F(NewMsgsTest, ARecordOfTheSameNameInTheMailboxIsNeverOverwritten)
     put(inMailbox("1001.tms"), "another message's text");
     Msg m;
     queueMsg(1, m);
-    ASSERT_TRUE(new_msgs::MarkAsRead(ws.ctx, queueRow(1)));
+    ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1)));
     EXPECT_EQ(get(inMailbox("1001.tms")), "another message's text");
     const auto recs = recordsIn(readInboxPath());
     ASSERT_EQ(recs.size(), 1u);
@@ -387,8 +382,8 @@ TEST_F(NewMsgsTest, AMissingQueueTextIsReportedAndTheRecordFiledWithoutOne)
     queueMsg(1, m);
     const NewMsgRow row = queueRow(1);
     QFile::remove(inQueue("1001.tms"));
-    ASSERT_TRUE(new_msgs::MarkAsRead(ws.ctx, row));
-    EXPECT_EQ(ws.ui.texts(), (std::vector<QString>{"Error in MoveAFile(): file '" + inQueue("1001.tms") +
+    ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, row));
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"Error in MoveAFile(): file '" + inQueue("1001.tms") +
                                                        "' does not exist.",
                                                    "Error in WriteMsgToFolder(): Unable to move message text file: "
                                                    "1001.tms."}));
@@ -407,7 +402,7 @@ TEST_F(NewMsgsTest, AnInlineTextGetsAFileWhenFiled)
     v20.text1 = "Inside ";
     v20.text2 = "the record";
     put(inQueue("BOB.m01"), msgInfo20(v20));
-    ASSERT_TRUE(new_msgs::MarkAsRead(ws.ctx, queueRow(1)));
+    ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1)));
     const auto recs = recordsIn(readInboxPath());
     ASSERT_EQ(recs.size(), 1u);
     ASSERT_FALSE(recs[0].TextFileName.isEmpty());
@@ -425,7 +420,7 @@ TEST_F(NewMsgsTest, AnOlderReadInboxIsConvertedBeforeItIsAppendedTo)
     put(inMailbox("4711.tms"), "old\r\n");
     Msg m;
     queueMsg(1, m);
-    ASSERT_TRUE(new_msgs::MarkAsRead(ws.ctx, queueRow(1)));
+    ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1)));
     const auto recs = recordsIn(readInboxPath());
     EXPECT_EQ(get(readInboxPath()).size(), 2 * kMsgInfoRecSize);
     ASSERT_EQ(recs.size(), 2u);
@@ -441,7 +436,7 @@ TEST_F(NewMsgsTest, AFolderRecordThatCannotBeWrittenLosesNothing)
     const struct {
         const char *what;
         const char *unwritable;
-        std::function<bool(Context &, const NewMsgRow &)> act;
+        std::function<bool(Workstation &, const NewMsgRow &)> act;
         const char *message;
     } cases[] = {
         {"mark as read", "_iBOB.mbx", new_msgs::MarkAsRead,
@@ -453,15 +448,15 @@ TEST_F(NewMsgsTest, AFolderRecordThatCannotBeWrittenLosesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ws.ui.clear();
-        ws.ctx.settings.UseDeletedBox = true;
+        st.ui.clear();
+        st.ws.settings.UseDeletedBox = true;
         Msg m;
         queueMsg(1, m);
         const QStringList queued = queueFiles();
         const NewMsgRow row = queueRow(1);
-        ws.files.failPathContaining = QByteArray("mailbox/") + c.unwritable;
-        EXPECT_FALSE(c.act(ws.ctx, row));
-        ws.files.failPathContaining.clear();
+        st.files.failPathContaining = QByteArray("mailbox/") + c.unwritable;
+        EXPECT_FALSE(c.act(st.ws, row));
+        st.files.failPathContaining.clear();
 
         EXPECT_EQ(queueFiles(), queued);
         EXPECT_EQ(get(inQueue("1001.tms")), m.text);
@@ -469,7 +464,7 @@ TEST_F(NewMsgsTest, AFolderRecordThatCannotBeWrittenLosesNothing)
         EXPECT_FALSE(exists(readInboxPath()));
         EXPECT_FALSE(exists(deletedPath()));
         const QString folder = inMailbox(QString::fromLatin1(c.unwritable));
-        EXPECT_EQ(ws.ui.texts(), std::vector<QString>{QString::fromLatin1(c.message).arg(folder)});
+        EXPECT_EQ(st.ui.texts(), std::vector<QString>{QString::fromLatin1(c.message).arg(folder)});
     }
 }
 
@@ -478,8 +473,8 @@ TEST_F(NewMsgsTest, AFolderThatCannotBeReadIsReportedBeforeAnythingMoves)
     Msg m;
     queueMsg(1, m);
     put(readInboxPath(), QByteArray(1000, '\x7f')); // no layout reads it
-    EXPECT_FALSE(new_msgs::MarkAsRead(ws.ctx, queueRow(1)));
-    EXPECT_EQ(ws.ui.texts().back(), "Error encountered in NewMsgsForm.WriteMsgToFolder(): Unable to open mailbox: \"" +
+    EXPECT_FALSE(new_msgs::MarkAsRead(st.ws, queueRow(1)));
+    EXPECT_EQ(st.ui.texts().back(), "Error encountered in NewMsgsForm.WriteMsgToFolder(): Unable to open mailbox: \"" +
                                         readInboxPath() + "\".");
     EXPECT_EQ(queueFiles().size(), 2);
     EXPECT_TRUE(mailboxTexts().isEmpty());
@@ -491,9 +486,9 @@ TEST_F(NewMsgsTest, WithoutALocalDirectoryNothingIsFiled)
     Msg m;
     queueMsg(1, m);
     const NewMsgRow row = queueRow(1);
-    ws.ctx.LocalDir = kNotSet;
-    EXPECT_FALSE(new_msgs::MarkAsRead(ws.ctx, row));
-    EXPECT_EQ(ws.ui.texts(),
+    st.ws.LocalDir = kNotSet;
+    EXPECT_FALSE(new_msgs::MarkAsRead(st.ws, row));
+    EXPECT_EQ(st.ui.texts(),
               std::vector<QString>{"Error in WriteMsgToFolder(): The Local working directory has not been designated."});
     EXPECT_EQ(queueFiles().size(), 2);
 }
@@ -502,17 +497,19 @@ TEST_F(NewMsgsTest, WithoutALocalDirectoryNothingIsFiled)
 
 TEST_F(NewMsgsTest, WhatFollowsTheReadWindowForANewMessage)
 {
+    using Left = ReadOutcome::Left;
     const struct {
         const char *how;
-        bool removed, saved, markedAsRead, keepAsNew, useDeleted;
+        Left left;
+        bool useDeleted;
         bool leavesQueue, deletedCopy;
     } cases[] = {
-        {"keep as new", false, false, false, true, true, false, false},
-        {"delete", true, false, false, false, true, true, true},
-        {"delete, no Deleted folder", true, false, false, false, false, true, false},
-        {"saved", true, true, false, false, true, true, false},
-        {"marked as read", true, false, true, false, true, true, false},
-        {"no verdict", false, false, false, false, true, false, false},
+        {"keep as new", Left::KeepAsNew, true, false, false},
+        {"delete", Left::Deleted, true, true, true},
+        {"delete, no Deleted folder", Left::Deleted, false, true, false},
+        {"saved", Left::Saved, true, true, false},
+        {"marked as read", Left::MarkedAsRead, true, true, false},
+        {"no verdict", Left::Exit, true, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
@@ -520,10 +517,8 @@ TEST_F(NewMsgsTest, WhatFollowsTheReadWindowForANewMessage)
         Msg m;
         queueMsg(1, m);
         const NewMsgRow row = queueRow(1);
-        ws.ctx.settings.UseDeletedBox = c.useDeleted;
-        ws.ctx.MsgRemoved = c.removed;
-        ws.ctx.MsgSaved = c.saved;
-        new_msgs::FinishReading(ws.ctx, row, {c.keepAsNew, c.markedAsRead, false});
+        st.ws.settings.UseDeletedBox = c.useDeleted;
+        new_msgs::FinishReading(st.ws, row, ReadOutcome{c.left, false});
         EXPECT_EQ(queueFiles().isEmpty(), c.leavesQueue);
         EXPECT_EQ(exists(deletedPath()), c.deletedCopy);
         for (const QString &f : mailboxTexts())
@@ -536,13 +531,11 @@ TEST_F(NewMsgsTest, WhatFollowsTheReadWindowForAReadMessage)
     Msg m;
     readInboxMsg(m);
     const NewMsgRow row = inboxRow("ANN");
-    ws.ctx.MsgRemoved = false;
-    new_msgs::FinishReading(ws.ctx, row, {});
+    new_msgs::FinishReading(st.ws, row, ReadOutcome{ReadOutcome::Left::Exit, false});
     EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
 
-    ws.ctx.MsgRemoved = true;
-    ws.ctx.MsgSaved = true; // saved elsewhere: no Deleted copy
-    new_msgs::FinishReading(ws.ctx, row, {});
+    // Saved elsewhere: no Deleted copy.
+    new_msgs::FinishReading(st.ws, row, ReadOutcome{ReadOutcome::Left::Saved, false});
     EXPECT_TRUE(recordsIn(readInboxPath()).empty());
     EXPECT_FALSE(exists(deletedPath()));
     EXPECT_TRUE(mailboxTexts().isEmpty());
@@ -553,11 +546,10 @@ TEST_F(NewMsgsTest, TheDeletedCopyFailingAfterTheReadWindowKeepsTheMessageNew)
     Msg m;
     queueMsg(1, m);
     const NewMsgRow row = queueRow(1);
-    ws.ctx.MsgRemoved = true;
-    ws.files.failPathContaining = "_dBOB.mbx";
-    new_msgs::FinishReading(ws.ctx, row, {});
+    st.files.failPathContaining = "_dBOB.mbx";
+    new_msgs::FinishReading(st.ws, row, ReadOutcome{ReadOutcome::Left::Deleted, false});
     EXPECT_EQ(queueFiles().size(), 2);
-    EXPECT_EQ(ws.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes.size(), 1u);
 }
 
 TEST_F(NewMsgsTest, KeepAsNewAfterAReceiptRewritesTheInfoFileOnce)
@@ -571,10 +563,10 @@ TEST_F(NewMsgsTest, KeepAsNewAfterAReceiptRewritesTheInfoFileOnce)
     const NewMsgRow row = queueRow(1);
 
     // No receipt went out: nothing to keep from being sent again.
-    new_msgs::FinishReading(ws.ctx, row, {true, false, false});
+    new_msgs::FinishReading(st.ws, row, ReadOutcome{ReadOutcome::Left::KeepAsNew, false});
     EXPECT_EQ(get(inQueue("BOB.m01")), before);
 
-    new_msgs::FinishReading(ws.ctx, row, {true, false, true});
+    new_msgs::FinishReading(st.ws, row, ReadOutcome{ReadOutcome::Left::KeepAsNew, true});
     EXPECT_EQ(queueFiles(), (QStringList{"1001.tms", "BOB.m01"}));
     const auto recs = recordsIn(inQueue("BOB.m01"));
     ASSERT_EQ(recs.size(), 1u);
@@ -593,9 +585,9 @@ TEST_F(NewMsgsTest, AKeepAsNewRewriteThatFailsIsReportedAndKeepsTheOldFile)
     queueMsg(1, m);
     const QByteArray before = get(inQueue("BOB.m01"));
     const NewMsgRow row = queueRow(1);
-    ws.files.failPathContaining = "BOB.m01";
-    EXPECT_FALSE(new_msgs::KeepAsNewRewrite(ws.ctx, row.item));
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in NewMsgsForm.ReadAMsg(): Unable to write to message info "
+    st.files.failPathContaining = "BOB.m01";
+    EXPECT_FALSE(new_msgs::KeepAsNewRewrite(st.ws, row.item));
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in NewMsgsForm.ReadAMsg(): Unable to write to message info "
                                                   "file: \"" + inQueue("BOB.m01") + "\".  Data was not saved."});
     EXPECT_EQ(get(inQueue("BOB.m01")), before);
 }

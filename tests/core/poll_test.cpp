@@ -13,14 +13,14 @@ namespace {
 class PollTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    Workstation ws{tmp.filePath("net"), tmp.filePath("local"), "BOB"};
+    Station st{tmp.filePath("net"), tmp.filePath("local"), "BOB"};
 
     void SetUp() override
     {
         QDir().mkpath(tmp.filePath("net/queue"));
         QDir().mkpath(tmp.filePath("local/mailbox"));
-        nv::ComputeFolderBases(ws.ctx);
-        ws.ctx.settings.LastFolder = "NOTES";
+        nv::ComputeFolderBases(st.ws);
+        st.ws.settings.LastFolder = "NOTES";
     }
     void put(const QString &rel, const QByteArray &data)
     {
@@ -40,11 +40,11 @@ protected:
 
 TEST_F(PollTest, NothingWaitingOnlyStampsPresence)
 {
-    const nv::PollResult r = nv::CheckForMsgs(ws.ctx, false);
+    const nv::PollResult r = nv::CheckForMsgs(st.ws, false);
     EXPECT_FALSE(r.found || r.show || r.flash || r.networkLost);
     EXPECT_TRUE(QFile::exists(tmp.filePath("net/activity/BOB.dat")));
-    EXPECT_TRUE(ws.ui.beeps.empty());
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.beeps.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(PollTest, AttentionByTheSettingsAndTheWindowState)
@@ -62,46 +62,45 @@ TEST_F(PollTest, AttentionByTheSettingsAndTheWindowState)
         {false, true, false, false, false, true, false, 0},  // beep switched off
     };
     for (const Case &c : cases) {
-        ws.ui.clear();
-        ws.ui.beeps.clear();
-        ws.ui.restoreCalls = 0;
-        ws.ui.minimized = c.minimized;
-        ws.ctx.settings.AutoPopUp = c.autoPopUp;
-        ws.ctx.settings.BeepOnNew = c.beepOnNew;
-        ws.ctx.settings.BeepSound = 48;
+        st.ui.clear();
+        st.ui.beeps.clear();
+        st.ui.restoreCalls = 0;
+        st.ui.minimized = c.minimized;
+        st.ws.settings.AutoPopUp = c.autoPopUp;
+        st.ws.settings.BeepOnNew = c.beepOnNew;
+        st.ws.settings.BeepSound = 48;
         QFile::remove(tmp.filePath("net/queue/BOB.m01"));
         queue("BOB.m01", c.urgent ? 1 : 2);
-        const nv::PollResult r = nv::CheckForMsgs(ws.ctx, c.forced);
+        const nv::PollResult r = nv::CheckForMsgs(st.ws, c.forced);
         EXPECT_TRUE(r.found);
         EXPECT_EQ(r.show, c.show);
         EXPECT_EQ(r.flash, c.flash);
-        EXPECT_EQ(static_cast<int>(ws.ui.beeps.size()), c.beeps);
+        EXPECT_EQ(static_cast<int>(st.ui.beeps.size()), c.beeps);
         if (c.beeps) {
-            EXPECT_EQ(ws.ui.beeps[0], 48);
+            EXPECT_EQ(st.ui.beeps[0], 48);
         }
-        EXPECT_EQ(ws.ui.restoreCalls, c.show ? 1 : 0);
+        EXPECT_EQ(st.ui.restoreCalls, c.show ? 1 : 0);
         EXPECT_TRUE(QFile::exists(tmp.filePath("net/queue/BOB.m01"))); // the poll moves nothing
     }
 }
 
 TEST_F(PollTest, OnDemandTheReadInboxCountsAndTheFolderShownStays)
 {
-    EXPECT_FALSE(nv::CheckForMsgs(ws.ctx, true).show);
+    EXPECT_FALSE(nv::CheckForMsgs(st.ws, true).show);
     put("local/mailbox/_iBOB.mbx", msgInfo28({"2.8", "ANN", "BOB", "2008/02/24 09:05:00", 2, 2, "", "", "", ""}));
     put("local/mailbox/NOTES.mbx", QByteArray());
-    const nv::PollResult r = nv::CheckForMsgs(ws.ctx, true);
+    const nv::PollResult r = nv::CheckForMsgs(st.ws, true);
     EXPECT_TRUE(r.show);
     EXPECT_FALSE(r.found);
-    EXPECT_EQ(ws.ctx.settings.LastFolder, "NOTES");
-    EXPECT_TRUE(ws.ctx.Msgs.empty());
+    EXPECT_EQ(st.ws.settings.LastFolder, "NOTES");
 }
 
 TEST_F(PollTest, WithUseInboxAWaitingMessageIsCopiedOnce)
 {
-    ws.ctx.settings.UseInbox = true;
+    st.ws.settings.UseInbox = true;
     queue("BOB.m01", 2);
     for (int i = 0; i < 3; ++i)
-        nv::CheckForMsgs(ws.ctx, false);
+        nv::CheckForMsgs(st.ws, false);
     QFile inbox(tmp.filePath("local/mailbox/Inbox.mbx"));
     ASSERT_TRUE(inbox.open(QIODevice::ReadOnly));
     EXPECT_EQ(inbox.size(), 932);
@@ -110,8 +109,8 @@ TEST_F(PollTest, WithUseInboxAWaitingMessageIsCopiedOnce)
 TEST_F(PollTest, ALostQueueDirectoryEndsTheProgram)
 {
     QDir(tmp.filePath("net/queue")).removeRecursively();
-    const nv::PollResult r = nv::CheckForMsgs(ws.ctx, false);
+    const nv::PollResult r = nv::CheckForMsgs(st.ws, false);
     EXPECT_TRUE(r.networkLost);
-    EXPECT_EQ(ws.ui.texts(),
+    EXPECT_EQ(st.ui.texts(),
               (std::vector<QString>{"Error 0030: Unable to locate Norvane network directory.  Your network may have gone down."}));
 }

@@ -14,7 +14,7 @@ namespace {
 class PresenceTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    Workstation ws{tmp.filePath("net"), tmp.filePath("local"), "ANN"};
+    Station st{tmp.filePath("net"), tmp.filePath("local"), "ANN"};
 
     void stampAt(const QString &user, const QDateTime &t)
     {
@@ -35,13 +35,13 @@ QDateTime at(int day, int h, int m, int s) { return QDateTime(QDate(2008, 2, day
 
 TEST_F(PresenceTest, StampWritesXXAndCreatesTheDirectory)
 {
-    nv::StampActivityFile(ws.ctx);
+    nv::StampActivityFile(st.ws);
     QFile f(tmp.filePath("net/activity/ANN.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "XX");
-    EXPECT_TRUE(ws.ui.boxes.empty());
-    ws.clock.set(QDateTime::currentDateTime());
-    EXPECT_TRUE(nv::UserLoggedIn(ws.ctx, "ANN"));
+    EXPECT_TRUE(st.ui.boxes.empty());
+    st.clock.set(QDateTime::currentDateTime());
+    EXPECT_TRUE(nv::UserLoggedIn(st.ws, "ANN"));
 }
 
 TEST_F(PresenceTest, LoggedInWithinOneClockMinute)
@@ -57,19 +57,19 @@ TEST_F(PresenceTest, LoggedInWithinOneClockMinute)
     };
     for (const Case &c : cases) {
         stampAt("BOB", c.stamp);
-        ws.clock.set(c.now);
-        EXPECT_EQ(nv::UserLoggedIn(ws.ctx, "BOB"), c.in) << c.stamp.toString().toStdString() << " -> "
+        st.clock.set(c.now);
+        EXPECT_EQ(nv::UserLoggedIn(st.ws, "BOB"), c.in) << c.stamp.toString().toStdString() << " -> "
                                                          << c.now.toString().toStdString();
     }
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(PresenceTest, MissingOrUnsafeNamesAreNotLoggedInAndSayNothing)
 {
-    stampAt("BOB", ws.clock.now());
+    stampAt("BOB", st.clock.now());
     for (const char *user : {"CAROL", "../net/activity/BOB", "a/b", "a\\b", ".."})
-        EXPECT_FALSE(nv::UserLoggedIn(ws.ctx, user)) << user;
-    EXPECT_TRUE(ws.ui.boxes.empty());
+        EXPECT_FALSE(nv::UserLoggedIn(st.ws, user)) << user;
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(PresenceTest, AnActivityDirectoryThatCannotBeMadeIsReported)
@@ -78,19 +78,19 @@ TEST_F(PresenceTest, AnActivityDirectoryThatCannotBeMadeIsReported)
     QFile blocker(tmp.filePath("blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ws.ctx.ServerDir = tmp.filePath("blocked");
-    nv::StampActivityFile(ws.ctx);
-    EXPECT_FALSE(nv::UserLoggedIn(ws.ctx, "BOB"));
-    EXPECT_EQ(ws.ui.texts(), (std::vector<QString>{"Error 0029: Unable to create User Activity directory!",
+    st.ws.ServerDir = tmp.filePath("blocked");
+    nv::StampActivityFile(st.ws);
+    EXPECT_FALSE(nv::UserLoggedIn(st.ws, "BOB"));
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"Error 0029: Unable to create User Activity directory!",
                                                     "Error 0019: Unable to create User Activity directory!"}));
 }
 
 TEST_F(PresenceTest, AnUnwritableActivityFileIsReported)
 {
     QDir().mkpath(tmp.filePath("net/activity/ANN.dat")); // a directory in the file's place
-    nv::StampActivityFile(ws.ctx);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_EQ(ws.ui.boxes[0].text, "Error encountered in NvMainForm.StampActivityFile(): Unable to write activity file: \"" +
+    nv::StampActivityFile(st.ws);
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].text, "Error encountered in NvMainForm.StampActivityFile(): Unable to write activity file: \"" +
                                        tmp.filePath("net/activity/ANN.dat") + "\".");
-    EXPECT_EQ(ws.ui.boxes[0].kind, nv::MsgKind::Plain);
+    EXPECT_EQ(st.ui.boxes[0].kind, nv::MsgKind::Plain);
 }

@@ -53,7 +53,13 @@ MsgInfo20 v20()
 
 class QueueReaderTest : public MailboxFixture {
 protected:
-    bool readWindow(const QString &name) { return ReadMsgInfo(ws.ctx, name, window); }
+    bool readWindow(const QString &name)
+    {
+        const auto read = ReadMsgInfo(st.ws, name);
+        if (read)
+            window = *read;
+        return read.has_value();
+    }
     WindowMsgInfo window;
 };
 
@@ -68,9 +74,10 @@ TEST_F(QueueReaderTest, CurrentRecordIsReadAsIs)
     EXPECT_EQ(window.WindowMsg.CcNames, "CARL;");
     EXPECT_EQ(window.WindowMsg.TextFileName, "55.tms");
 
-    ASSERT_TRUE(ReadQueueMsg(ws.ctx, "BOB.m01"));
-    EXPECT_EQ(ws.ctx.CurrentQueueMsg, window.WindowMsg);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    const auto CurrentQueueMsg = ReadQueueMsg(st.ws, "BOB.m01");
+    ASSERT_TRUE(CurrentQueueMsg);
+    EXPECT_EQ(*CurrentQueueMsg, window.WindowMsg);
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(QueueReaderTest, TwoSixIsListedWithoutReceiptAndWithEmptyCopyLists)
@@ -85,9 +92,10 @@ TEST_F(QueueReaderTest, TwoSixIsListedWithoutReceiptAndWithEmptyCopyLists)
     EXPECT_EQ(UnpackNames(window.WindowMsg.ToNames), "BOB;CARL;");
 
     // The poll keeps the receipt the sender asked for.
-    ASSERT_TRUE(ReadQueueMsg(ws.ctx, "BOB.m01"));
-    EXPECT_EQ(ws.ctx.CurrentQueueMsg.Receipt, 1);
-    EXPECT_EQ(ws.ctx.CurrentQueueMsg.Version, "2.6");
+    const auto CurrentQueueMsg = ReadQueueMsg(st.ws, "BOB.m01");
+    ASSERT_TRUE(CurrentQueueMsg);
+    EXPECT_EQ(CurrentQueueMsg->Receipt, 1);
+    EXPECT_EQ(CurrentQueueMsg->Version, "2.6");
 }
 
 TEST_F(QueueReaderTest, TwoNoughtShowsBothPiecesAndItsRecipient)
@@ -99,9 +107,10 @@ TEST_F(QueueReaderTest, TwoNoughtShowsBothPiecesAndItsRecipient)
     EXPECT_EQ(window.InlineText1 + window.InlineText2, "First half, second half.");
     EXPECT_EQ(UnpackNames(window.WindowMsg.ToNames), "BOB;");
 
-    ASSERT_TRUE(ReadQueueMsg(ws.ctx, "BOB.m01"));
-    EXPECT_EQ(ws.ctx.CurrentQueueMsg.ToNames, "BOB;");
-    EXPECT_EQ(ws.ctx.CurrentQueueMsg.Urgent, 1);
+    const auto CurrentQueueMsg = ReadQueueMsg(st.ws, "BOB.m01");
+    ASSERT_TRUE(CurrentQueueMsg);
+    EXPECT_EQ(CurrentQueueMsg->ToNames, "BOB;");
+    EXPECT_EQ(CurrentQueueMsg->Urgent, 1);
 }
 
 TEST_F(QueueReaderTest, TwoOneNoughtIsReadByTheTwoFiveReader)
@@ -125,22 +134,22 @@ TEST_F(QueueReaderTest, CurrentRecordCutShortIsInvalidAndStaysQueued)
     put(inQueue("BOB.m01"), cut);
 
     EXPECT_FALSE(readWindow("BOB.m01"));
-    EXPECT_FALSE(ReadQueueMsg(ws.ctx, "BOB.m01"));
-    ASSERT_EQ(ws.ui.boxes.size(), 2u);
-    EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Plain);
-    EXPECT_EQ(ws.ui.boxes[0].text, "Error 0005: Invalid message file encountered.");
-    EXPECT_EQ(ws.ui.boxes[1].kind, MsgKind::Plain);
-    EXPECT_EQ(ws.ui.boxes[1].text, "Error 0001: Invalid message file encountered.");
+    EXPECT_FALSE(ReadQueueMsg(st.ws, "BOB.m01"));
+    ASSERT_EQ(st.ui.boxes.size(), 2u);
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Plain);
+    EXPECT_EQ(st.ui.boxes[0].text, "Error 0005: Invalid message file encountered.");
+    EXPECT_EQ(st.ui.boxes[1].kind, MsgKind::Plain);
+    EXPECT_EQ(st.ui.boxes[1].text, "Error 0001: Invalid message file encountered.");
     EXPECT_EQ(get(inQueue("BOB.m01")), cut);
 }
 
 TEST_F(QueueReaderTest, AFileGoneBeforeItIsReadIsSkippedQuietly)
 {
     EXPECT_FALSE(readWindow("BOB.m07"));
-    EXPECT_FALSE(ReadQueueMsg(ws.ctx, "BOB.m07"));
-    EXPECT_FALSE(ReadMsgInfo25(ws.ctx, "BOB.m07", window));
-    EXPECT_FALSE(ReadQueueMsg20(ws.ctx, "BOB.m07"));
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_FALSE(ReadQueueMsg(st.ws, "BOB.m07"));
+    EXPECT_FALSE(ReadMsgInfo25(st.ws, "BOB.m07"));
+    EXPECT_FALSE(ReadQueueMsg20(st.ws, "BOB.m07"));
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(QueueReaderTest, EveryReaderReportsAFileThatCannotBeOpened)
@@ -150,60 +159,61 @@ TEST_F(QueueReaderTest, EveryReaderReportsAFileThatCannotBeOpened)
         std::function<bool()> read;
         const char *message;
     } cases[] = {
-        {[&] { return ReadMsgInfo(ws.ctx, "BOB.m01", window); }, "Error 0045: File access error on message file"},
-        {[&] { return ReadMsgInfo26(ws.ctx, "BOB.m01", window); }, "Error 0045: File access error on message file"},
-        {[&] { return ReadMsgInfo25(ws.ctx, "BOB.m01", window); }, "Error 0044: File access error on message file"},
-        {[&] { return ReadMsgInfo20(ws.ctx, "BOB.m01", window); }, "Error 0043: File access error on message file"},
-        {[&] { return ReadQueueMsg(ws.ctx, "BOB.m01"); }, "Error 0016: File access error on message file"},
-        {[&] { return ReadQueueMsg26(ws.ctx, "BOB.m01"); }, "Error 0015: File access error on message file"},
-        {[&] { return ReadQueueMsg25(ws.ctx, "BOB.m01"); }, "Error 0015: File access error on message file"},
-        {[&] { return ReadQueueMsg20(ws.ctx, "BOB.m01"); }, "Error 0014: File access error on message file"},
+        {[&] { return ReadMsgInfo(st.ws, "BOB.m01").has_value(); }, "Error 0045: File access error on message file"},
+        {[&] { return ReadMsgInfo26(st.ws, "BOB.m01").has_value(); }, "Error 0045: File access error on message file"},
+        {[&] { return ReadMsgInfo25(st.ws, "BOB.m01").has_value(); }, "Error 0044: File access error on message file"},
+        {[&] { return ReadMsgInfo20(st.ws, "BOB.m01").has_value(); }, "Error 0043: File access error on message file"},
+        {[&] { return ReadQueueMsg(st.ws, "BOB.m01").has_value(); }, "Error 0016: File access error on message file"},
+        {[&] { return ReadQueueMsg26(st.ws, "BOB.m01").has_value(); }, "Error 0015: File access error on message file"},
+        {[&] { return ReadQueueMsg25(st.ws, "BOB.m01").has_value(); }, "Error 0015: File access error on message file"},
+        {[&] { return ReadQueueMsg20(st.ws, "BOB.m01").has_value(); }, "Error 0014: File access error on message file"},
     };
     for (const auto &c : cases) {
-        ws.ui.clear();
-        EXPECT_FALSE(c.read()) << c.message;
-        ASSERT_EQ(ws.ui.boxes.size(), 1u) << c.message;
-        EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Error);
-        EXPECT_EQ(ws.ui.boxes[0].text, c.message);
+        SCOPED_TRACE(c.message);
+        st.ui.clear();
+        EXPECT_FALSE(c.read());
+        ASSERT_EQ(st.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+        EXPECT_EQ(st.ui.boxes[0].text, c.message);
     }
 }
 
 TEST_F(QueueReaderTest, ChainReadersEndInTheInvalidMessage)
 {
     put(inQueue("BOB.m01"), msgInfo26(v26()).bytes());
-    EXPECT_TRUE(ReadMsgInfo26(ws.ctx, "BOB.m01", window));
-    EXPECT_FALSE(ReadMsgInfo25(ws.ctx, "BOB.m01", window)); // a "2.6" record is no older one
-    EXPECT_FALSE(ReadMsgInfo20(ws.ctx, "BOB.m01", window));
-    EXPECT_TRUE(ReadQueueMsg26(ws.ctx, "BOB.m01"));
-    EXPECT_FALSE(ReadQueueMsg20(ws.ctx, "BOB.m01"));
-    EXPECT_EQ(ws.ui.texts(),
+    EXPECT_TRUE(ReadMsgInfo26(st.ws, "BOB.m01"));
+    EXPECT_FALSE(ReadMsgInfo25(st.ws, "BOB.m01")); // a "2.6" record is no older one
+    EXPECT_FALSE(ReadMsgInfo20(st.ws, "BOB.m01"));
+    EXPECT_TRUE(ReadQueueMsg26(st.ws, "BOB.m01"));
+    EXPECT_FALSE(ReadQueueMsg20(st.ws, "BOB.m01"));
+    EXPECT_EQ(st.ui.texts(),
               (std::vector<QString>{"Error 0005: Invalid message file encountered.",
                                     "Error 0005: Invalid message file encountered.",
                                     "Error 0001: Invalid message file encountered."}));
 
     // ReadOldQueueMsg chooses by the tag it is given.
-    ws.ui.clear();
-    EXPECT_TRUE(ReadOldQueueMsg(ws.ctx, "BOB.m01", "2.6"));
-    EXPECT_FALSE(ReadOldQueueMsg(ws.ctx, "BOB.m01", "2.5.0"));
-    EXPECT_EQ(ws.ui.texts(), (std::vector<QString>{"Error 0001: Invalid message file encountered."}));
+    st.ui.clear();
+    EXPECT_TRUE(ReadOldQueueMsg(st.ws, "BOB.m01", "2.6"));
+    EXPECT_FALSE(ReadOldQueueMsg(st.ws, "BOB.m01", "2.5.0"));
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"Error 0001: Invalid message file encountered."}));
 }
 
 TEST_F(QueueReaderTest, NamesThatAreNoQueueFileNamesAreRefused)
 {
     put(tmp.filePath("net/secret"), msgInfo28(current()).bytes());
-    EXPECT_FALSE(ReadQueueMsg(ws.ctx, "../secret"));
-    EXPECT_EQ(ws.ui.texts(), (std::vector<QString>{"Error 0016: File access error on message file"}));
+    EXPECT_FALSE(ReadQueueMsg(st.ws, "../secret"));
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"Error 0016: File access error on message file"}));
 }
 
 TEST_F(QueueReaderTest, UseInboxFilesEachWaitingMessageOnce)
 {
-    ws.ctx.settings.UseInbox = true;
+    st.ws.settings.UseInbox = true;
     put(inQueue("55.tms"), "Line one\r\nLine two\r\n");
     put(inQueue("BOB.m01"), msgInfo28(current()).bytes());
 
     // The poll meets the waiting message at every tick.
-    ASSERT_TRUE(ReadQueueMsg(ws.ctx, "BOB.m01"));
-    ASSERT_TRUE(ReadQueueMsg(ws.ctx, "BOB.m01"));
+    ASSERT_TRUE(ReadQueueMsg(st.ws, "BOB.m01"));
+    ASSERT_TRUE(ReadQueueMsg(st.ws, "BOB.m01"));
     const QByteArray inbox = get(inMailbox("Inbox.mbx"));
     ASSERT_EQ(inbox.size(), kMsgInfoRecSize);
     const TMsgInfoRec filed = decodeMsgInfoRec(inbox.constData());
@@ -213,48 +223,34 @@ TEST_F(QueueReaderTest, UseInboxFilesEachWaitingMessageOnce)
     EXPECT_NE(filed.TextFileName, "55.tms");
     EXPECT_EQ(get(inMailbox(filed.TextFileName)), "Line one\r\nLine two\r\n");
     EXPECT_TRUE(exists(inQueue("55.tms"))); // the queue copy stays for the Message Inbox window
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(QueueReaderTest, UseInboxKeepsTheTextOfATwoNoughtMessage)
 {
-    ws.ctx.settings.UseInbox = true;
+    st.ws.settings.UseInbox = true;
     put(inQueue("BOB.m01"), msgInfo20(v20()).bytes());
-    ASSERT_TRUE(ReadQueueMsg(ws.ctx, "BOB.m01"));
+    ASSERT_TRUE(ReadQueueMsg(st.ws, "BOB.m01"));
     const TMsgInfoRec filed = decodeMsgInfoRec(get(inMailbox("Inbox.mbx")).constData());
     EXPECT_EQ(get(inMailbox(filed.TextFileName)), "First half, second half.");
 }
 
-TEST_F(QueueReaderTest, ReadOnlyGivesWhatTheWindowShowsAndWritesNothing)
+TEST_F(QueueReaderTest, ReadingWritesNothing)
 {
     put(inQueue("BOB.m01"), msgInfo20(v20()).bytes());
     put(inQueue("BOB.m02"), msgInfo26(v26()).bytes());
     put(inQueue("4711.tms"), "Preview line\r\nmore");
     put(inQueue("BOB.m03"), msgInfo28(current()).bytes().left(931));
     const QStringList before = names(queueDir());
+    const QByteArray second = get(inQueue("BOB.m02"));
 
-    QString error;
-    auto e = ReadQueueFileReadOnly(ws.ctx, inQueue("BOB.m01"), &error);
-    ASSERT_TRUE(e);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(e->versionTag, "2.0");
-    EXPECT_EQ(e->inlineText, "First half, second half.");
-    EXPECT_EQ(e->rec.ToNames, "BOB;");
-    EXPECT_EQ(e->preview, "First half, second half.");
-
-    e = ReadQueueFileReadOnly(ws.ctx, inQueue("BOB.m02"), &error);
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->versionTag, "2.6");
-    EXPECT_EQ(e->rec.Receipt, 2);
-    EXPECT_EQ(e->rec.ToNames, "BOB;CARL;");
-    EXPECT_EQ(e->inlineText, "");
-    EXPECT_EQ(e->preview, "Preview line");
-
-    EXPECT_FALSE(ReadQueueFileReadOnly(ws.ctx, inQueue("BOB.m03"), &error));
-    EXPECT_EQ(error, "Error 0005: Invalid message file encountered.");
-    EXPECT_FALSE(ReadQueueFileReadOnly(ws.ctx, inQueue("BOB.m09"), &error));
-    EXPECT_EQ(error, "Error 0045: File access error on message file");
+    EXPECT_TRUE(readWindow("BOB.m01"));
+    EXPECT_TRUE(readWindow("BOB.m02"));
+    EXPECT_FALSE(readWindow("BOB.m03"));
+    EXPECT_TRUE(ReadQueueMsg(st.ws, "BOB.m02"));
 
     EXPECT_EQ(names(queueDir()), before);
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_EQ(get(inQueue("BOB.m02")), second);
+    EXPECT_EQ(names(mailboxDir()), QStringList()); // UseInbox off: nothing filed
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"Error 0005: Invalid message file encountered."}));
 }

@@ -11,7 +11,7 @@ namespace {
 
 class ReadMsgTest : public ReadingFixture {
 protected:
-    ReadMsgContent shown() const
+    ReadMsgContent message() const
     {
         ReadMsgContent c;
         c.SentFrom = "ANN";
@@ -48,17 +48,17 @@ TEST(ReadMsgLines, ATextIsSplitAsAMemoHoldsIt)
 
 TEST_F(ReadMsgTest, QuickRepliesAreTheFirst81CharactersOfEachLine)
 {
-    EXPECT_TRUE(read_msg::LoadQuickReplys(ws.ctx).isEmpty()); // no file: no word
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(read_msg::LoadQuickReplys(st.ws).isEmpty()); // no file: no word
+    EXPECT_TRUE(st.ui.boxes.empty());
 
     const QByteArray longLine(100, 'x');
     put(tmp.filePath("net/qreplys.txt"), "Thanks\r\n\r\n" + longLine + "\r\nOK");
-    EXPECT_EQ(read_msg::LoadQuickReplys(ws.ctx), (QStringList{"Thanks", "", QString(81, 'x'), "OK"}));
+    EXPECT_EQ(read_msg::LoadQuickReplys(st.ws), (QStringList{"Thanks", "", QString(81, 'x'), "OK"}));
 
     QFile::remove(tmp.filePath("net/qreplys.txt"));
     QDir().mkpath(tmp.filePath("net/qreplys.txt")); // there, but cannot be read
-    EXPECT_TRUE(read_msg::LoadQuickReplys(ws.ctx).isEmpty());
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error encountered in ReadMsgForm.LoadQuickReplys(): Unable to open "
+    EXPECT_TRUE(read_msg::LoadQuickReplys(st.ws).isEmpty());
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error encountered in ReadMsgForm.LoadQuickReplys(): Unable to open "
                                                   "quick replies: \"" + tmp.filePath("net/qreplys.txt") + "\"."});
 }
 
@@ -73,13 +73,13 @@ TEST_F(ReadMsgTest, AFolderMessageIsShownWithoutReceiptAndItsNameIsReduced)
     r.TextFileName = "C:\\old\\mailbox\\4711.tms";
     r.ToNames = "BOB;";
     r.CcNames = "DAVE;";
-    ws.ctx.Msgs = {r};
-    ws.ctx.MsgTexts = {""};
+    shown.Msgs = {r};
+    shown.MsgTexts = {""};
     put(inMailbox("4711.tms"), "Kept text\r\n");
 
-    const auto c = read_msg::ContentFromFolderRecord(ws.ctx, 0);
+    const auto c = read_msg::ContentFromFolderRecord(st.ws, shown, 0);
     ASSERT_TRUE(c);
-    EXPECT_EQ(ws.ctx.Msgs[0].TextFileName, "4711.tms");
+    EXPECT_EQ(shown.Msgs[0].TextFileName, "4711.tms");
     EXPECT_EQ(c->SentOn, "02/24/2008 09:05:00");
     EXPECT_TRUE(c->urgent);
     EXPECT_FALSE(c->receiptOwed);
@@ -88,11 +88,11 @@ TEST_F(ReadMsgTest, AFolderMessageIsShownWithoutReceiptAndItsNameIsReduced)
     EXPECT_EQ(c->MsgTextPath, inMailbox("4711.tms"));
 
     QFile::remove(inMailbox("4711.tms")); // gone: shown empty
-    const auto empty = read_msg::ContentFromFolderRecord(ws.ctx, 0);
+    const auto empty = read_msg::ContentFromFolderRecord(st.ws, shown, 0);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->InMessage.isEmpty());
     EXPECT_TRUE(empty->MsgTextPath.isEmpty());
-    EXPECT_FALSE(read_msg::ContentFromFolderRecord(ws.ctx, 1));
+    EXPECT_FALSE(read_msg::ContentFromFolderRecord(st.ws, shown, 1));
 }
 
 TEST_F(ReadMsgTest, SavingWritesACopyWithATextOfItsOwn)
@@ -102,8 +102,7 @@ TEST_F(ReadMsgTest, SavingWritesACopyWithATextOfItsOwn)
     } cases[] = {{"Deleted", "_dBOB.mbx"}, {"Outbox", "_oBOB.mbx"}, {"WORK", "WORK.mbx"}, {"_iBOB", "_iBOB.mbx"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.target);
-        ws.ctx.TmpFolder = c.target;
-        ASSERT_EQ(read_msg::WriteMsgToFolder(ws.ctx, shown()), read_msg::FolderWrite::Written);
+        ASSERT_EQ(read_msg::WriteMsgToFolder(st.ws, c.target, message()), FolderWrite::Written);
         const auto recs = recordsIn(inMailbox(c.file));
         ASSERT_EQ(recs.size(), 1u);
         const TMsgInfoRec &r = recs[0];
@@ -117,16 +116,15 @@ TEST_F(ReadMsgTest, SavingWritesACopyWithATextOfItsOwn)
         EXPECT_EQ(r.BccNames, "EVE;");
         EXPECT_EQ(get(inMailbox(r.TextFileName)), "Hello Bob\r\nSecond line\r\n");
     }
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(ReadMsgTest, SavingAppendsToWhatTheFolderHolds)
 {
-    ws.ctx.TmpFolder = "WORK";
-    ASSERT_EQ(read_msg::WriteMsgToFolder(ws.ctx, shown()), read_msg::FolderWrite::Written);
-    ReadMsgContent second = shown();
+    ASSERT_EQ(read_msg::WriteMsgToFolder(st.ws, "WORK", message()), FolderWrite::Written);
+    ReadMsgContent second = message();
     second.SentFrom = "CAROL";
-    ASSERT_EQ(read_msg::WriteMsgToFolder(ws.ctx, second), read_msg::FolderWrite::Written);
+    ASSERT_EQ(read_msg::WriteMsgToFolder(st.ws, "WORK", second), FolderWrite::Written);
     const auto recs = recordsIn(inMailbox("WORK.mbx"));
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].FromUser, "ANN");
@@ -136,32 +134,30 @@ TEST_F(ReadMsgTest, SavingAppendsToWhatTheFolderHolds)
 
 TEST_F(ReadMsgTest, SavingThatFailsLeavesNothingBehind)
 {
-    ws.ctx.TmpFolder.clear();
-    EXPECT_EQ(read_msg::WriteMsgToFolder(ws.ctx, shown()), read_msg::FolderWrite::NoTarget);
+    EXPECT_EQ(read_msg::WriteMsgToFolder(st.ws, "", message()), FolderWrite::NoTarget);
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 
-    ws.ctx.TmpFolder = "WORK";
-    ws.files.failPathContaining = "WORK.mbx";
-    EXPECT_EQ(read_msg::WriteMsgToFolder(ws.ctx, shown()), read_msg::FolderWrite::Failed);
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message "
+    st.files.failPathContaining = "WORK.mbx";
+    EXPECT_EQ(read_msg::WriteMsgToFolder(st.ws, "WORK", message()), FolderWrite::Failed);
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message "
                                                   "info file: \"" + inMailbox("WORK.mbx") + "\".  Data was not saved."});
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
 
-    ws.ui.clear();
-    ws.files.failPathContaining.clear();
-    ws.files.failWriteAt = ws.files.writes + 1; // the text file
-    EXPECT_EQ(read_msg::WriteMsgToFolder(ws.ctx, shown()), read_msg::FolderWrite::Failed);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_TRUE(ws.ui.boxes[0].text.startsWith(
+    st.ui.clear();
+    st.files.failPathContaining.clear();
+    st.files.failWriteAt = st.files.writes + 1; // the text file
+    EXPECT_EQ(read_msg::WriteMsgToFolder(st.ws, "WORK", message()), FolderWrite::Failed);
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_TRUE(st.ui.boxes[0].text.startsWith(
         "Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message text file: \"" + mailboxDir()));
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
 
-    ws.ui.clear();
-    ws.files.failWriteAt = 0;
-    ws.ctx.LocalDir = kNotSet;
-    EXPECT_EQ(read_msg::WriteMsgToFolder(ws.ctx, shown()), read_msg::FolderWrite::Failed);
-    EXPECT_EQ(ws.ui.texts(),
+    st.ui.clear();
+    st.files.failWriteAt = 0;
+    st.ws.LocalDir = kNotSet;
+    EXPECT_EQ(read_msg::WriteMsgToFolder(st.ws, "WORK", message()), FolderWrite::Failed);
+    EXPECT_EQ(st.ui.texts(),
               std::vector<QString>{"Error 0031: The Local working directory has not been designated."});
 }
 
@@ -169,10 +165,9 @@ TEST_F(ReadMsgTest, AFolderNameIsNeverAPath)
 {
     for (const char *target : {"../WORK", "A\\B", "..", "."}) {
         SCOPED_TRACE(target);
-        ws.ui.clear();
-        ws.ctx.TmpFolder = target;
-        EXPECT_EQ(read_msg::WriteMsgToFolder(ws.ctx, shown()), read_msg::FolderWrite::Failed);
-        EXPECT_EQ(ws.ui.boxes.size(), 1u);
+        st.ui.clear();
+        EXPECT_EQ(read_msg::WriteMsgToFolder(st.ws, target, message()), FolderWrite::Failed);
+        EXPECT_EQ(st.ui.boxes.size(), 1u);
     }
     EXPECT_TRUE(names(tmp.filePath("local")).isEmpty());
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
@@ -180,19 +175,19 @@ TEST_F(ReadMsgTest, AFolderNameIsNeverAPath)
 
 TEST_F(ReadMsgTest, RepliesStartWithTheQuotedMessage)
 {
-    const auto quick = read_msg::ReplyToMsg("Thanks", read_msg::ReplyMode::Reply, shown());
+    const auto quick = read_msg::ReplyToMsg("Thanks", read_msg::ReplyMode::Reply, message());
     EXPECT_EQ(quick.memoMessage, (QStringList{"Thanks", ">Hello Bob", "Second line"}));
     EXPECT_EQ(quick.PresetTo, "ANN;");
     EXPECT_TRUE(quick.PresetCc.isEmpty());
     EXPECT_TRUE(quick.PresetBcc.isEmpty());
 
-    const auto all = read_msg::ReplyToMsg("", read_msg::ReplyMode::ReplyAll, shown());
+    const auto all = read_msg::ReplyToMsg("", read_msg::ReplyMode::ReplyAll, message());
     EXPECT_EQ(all.memoMessage.first(), "");
     EXPECT_EQ(all.PresetTo, "ANN;BOB;CAROL;");
     EXPECT_EQ(all.PresetCc, "DAVE;");
     EXPECT_TRUE(all.PresetBcc.isEmpty());
 
-    ReadMsgContent empty = shown();
+    ReadMsgContent empty = message();
     empty.InMessage.clear();
     EXPECT_EQ(read_msg::ReplyToMsg("", read_msg::ReplyMode::Reply, empty).memoMessage, (QStringList{"", ">"}));
 }

@@ -12,7 +12,7 @@ class ReceiptTest : public ReadingFixture {
 protected:
     ReceiptResult send(const QStringList &text = {"Hello Bob", "Second line"})
     {
-        return SendReceipt(ws.ctx, QStringLiteral("BOB"), QStringLiteral("ANN"), text);
+        return SendReceipt(st.ws, QStringLiteral("BOB"), QStringLiteral("ANN"), text);
     }
     // A short string of the record, read at its offset by hand.
     static QByteArray field(const QByteArray &rec, int offset)
@@ -33,7 +33,7 @@ TEST_F(ReceiptTest, TheReceiptGoesStraightIntoTheSendersQueue)
     const ReceiptResult r = send();
     ASSERT_EQ(r.status, ReceiptResult::Sent);
     EXPECT_EQ(r.infoPath, inQueue("ANN.m01"));
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 
     const QByteArray rec = get(inQueue("ANN.m01"));
     ASSERT_EQ(rec.size(), 932);
@@ -83,30 +83,30 @@ TEST_F(ReceiptTest, AFullQueueIsReportedAndNothingIsLeftBehind)
     const QStringList before = queueFiles();
     const ReceiptResult r = send();
     EXPECT_EQ(r.status, ReceiptResult::QueueFull);
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.SendReceipt(): The message queue of \"ANN\" is "
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.SendReceipt(): The message queue of \"ANN\" is "
                                                   "full.  Data was not saved."});
-    EXPECT_EQ(ws.ui.boxes.at(0).kind, MsgKind::Error);
+    EXPECT_EQ(st.ui.boxes.at(0).kind, MsgKind::Error);
     EXPECT_EQ(queueFiles(), before);
     EXPECT_EQ(get(inQueue("ANN.m07")), "7");
 }
 
 TEST_F(ReceiptTest, AnInfoFileThatCannotBeWrittenIsReported)
 {
-    ws.files.failPathContaining = "ANN.m01";
+    st.files.failPathContaining = "ANN.m01";
     const ReceiptResult r = send();
     EXPECT_EQ(r.status, ReceiptResult::Failed);
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.SendReceipt(): Unable to write to message info "
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.SendReceipt(): Unable to write to message info "
                                                   "file: \"" + inQueue("ANN.m01") + "\".  Data was not saved."});
     EXPECT_TRUE(queueFiles().isEmpty()); // no text file without its info file
 }
 
 TEST_F(ReceiptTest, ATextFileThatCannotBeWrittenStopsTheReceipt)
 {
-    ws.files.failWriteAt = 1;
+    st.files.failWriteAt = 1;
     const ReceiptResult r = send();
     EXPECT_EQ(r.status, ReceiptResult::Failed);
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_TRUE(ws.ui.boxes[0].text.startsWith(
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_TRUE(st.ui.boxes[0].text.startsWith(
         "Error in ReadMsgForm.SendReceipt(): Unable to write to message text file: \"" + queueDir()));
     EXPECT_TRUE(queueFiles().isEmpty());
 }
@@ -115,10 +115,10 @@ TEST_F(ReceiptTest, ASenderNameThatIsNoFileNameGetsNoReceipt)
 {
     for (const char *sender : {"", "../ANN", "A\\B"}) {
         SCOPED_TRACE(sender);
-        ws.ui.clear();
-        const ReceiptResult r = SendReceipt(ws.ctx, "BOB", QString::fromLatin1(sender), {"x"});
+        st.ui.clear();
+        const ReceiptResult r = SendReceipt(st.ws, "BOB", QString::fromLatin1(sender), {"x"});
         EXPECT_EQ(r.status, ReceiptResult::Failed);
-        EXPECT_EQ(ws.ui.boxes.size(), 1u);
+        EXPECT_EQ(st.ui.boxes.size(), 1u);
         EXPECT_TRUE(queueFiles().isEmpty());
         EXPECT_TRUE(names(tmp.filePath("net")).isEmpty());
     }

@@ -18,7 +18,7 @@ void put(const QString &path, const QByteArray &data)
 class SettingsTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    Workstation ws;
+    Station st;
     QString cwd = tmp.filePath("cwd");
     QString docs = tmp.filePath("docs");
     QString config = tmp.filePath("config/norvane");
@@ -32,14 +32,14 @@ protected:
     {
         if (!locator.isNull())
             put(cwd + "/NV_CUSTOM.INI", locator);
-        return nv::LocateSettingsFile(ws.files, cwd, docs, config);
+        return nv::LocateSettingsFile(st.files, cwd, docs, config);
     }
     void load(const QByteArray &ini, const QStringList &args = {}, const QString &user = QString())
     {
-        ws.ctx.iniPath = tmp.filePath("NORVANE.INI");
-        put(ws.ctx.iniPath, ini);
-        ws.ctx.args = args;
-        nv::LoadSettings(ws.ctx, false, user);
+        st.ws.iniPath = tmp.filePath("NORVANE.INI");
+        put(st.ws.iniPath, ini);
+        st.ws.args = args;
+        nv::LoadSettings(st.ws, false, user);
     }
 };
 
@@ -78,10 +78,10 @@ TEST_F(SettingsTest, EveryKeyFromTheUsersSection)
          "[User-RECEPTIONIST-DES]\r\nServerDir=\\\\server\\share\\\r\nLocalDir=/home/r/\r\nMsgTimer=30\r\n"
          "LastFolder=A-VERY-LONG-FOLDER\r\nAutoPopUp=0\r\nBeepOnNew=0\r\nBeepSound=48\r\nUseOutBox=0\r\n"
          "UseInbox=1\r\nUseDeletedBox=0\r\n");
-    const nv::TUserSettings &s = ws.ctx.settings;
+    const nv::TUserSettings &s = st.ws.settings;
     EXPECT_EQ(s.UserName, "RECEPTIONIST-DES"); // 16 characters
-    EXPECT_EQ(ws.ctx.ServerDir, "\\\\server\\share"); // one trailing separator dropped
-    EXPECT_EQ(ws.ctx.LocalDir, "/home/r");
+    EXPECT_EQ(st.ws.ServerDir, "\\\\server\\share"); // one trailing separator dropped
+    EXPECT_EQ(st.ws.LocalDir, "/home/r");
     EXPECT_EQ(s.MsgTimer, 30);
     EXPECT_EQ(s.LastFolder, "A-VERY-LONG-F");
     EXPECT_FALSE(s.AutoPopUp);
@@ -91,40 +91,40 @@ TEST_F(SettingsTest, EveryKeyFromTheUsersSection)
     EXPECT_TRUE(s.UseInbox);
     EXPECT_FALSE(s.UseDeletedBox);
     EXPECT_FALSE(s.SettingsMissing);
-    EXPECT_EQ(ws.ctx.InboxBase, "_iRECEPT");
-    EXPECT_EQ(ws.ctx.OutboxBase, "_oRECEPT");
-    EXPECT_EQ(ws.ctx.DeletedBase, "_dRECEPT");
+    EXPECT_EQ(st.ws.InboxBase, "_iRECEPT");
+    EXPECT_EQ(st.ws.OutboxBase, "_oRECEPT");
+    EXPECT_EQ(st.ws.DeletedBase, "_dRECEPT");
 }
 
 TEST_F(SettingsTest, WithoutVersionEveryKeyComesFromSettings)
 {
     load("[Settings]\r\nUserName=ANN\r\nServerDir=/srv\r\nLocalDir=/loc\r\nMsgTimer=12\r\n"
          "[User-ANN]\r\nServerDir=/other\r\nMsgTimer=99\r\n");
-    EXPECT_EQ(ws.ctx.ServerDir, "/srv");
-    EXPECT_EQ(ws.ctx.settings.MsgTimer, 12);
+    EXPECT_EQ(st.ws.ServerDir, "/srv");
+    EXPECT_EQ(st.ws.settings.MsgTimer, 12);
 }
 
 TEST_F(SettingsTest, DirectoriesFallBackToTheirOwnSection)
 {
     load("[Settings]\r\nVersion=3.0\r\nUserName=ANN\r\n[User-ANN]\r\nMsgTimer=20\r\n"
          "[Directories]\r\nServerDir=/net\r\nLocalDir=/here\r\n");
-    EXPECT_EQ(ws.ctx.ServerDir, "/net");
-    EXPECT_EQ(ws.ctx.LocalDir, "/here");
-    EXPECT_FALSE(ws.ctx.settings.SettingsMissing);
+    EXPECT_EQ(st.ws.ServerDir, "/net");
+    EXPECT_EQ(st.ws.LocalDir, "/here");
+    EXPECT_FALSE(st.ws.settings.SettingsMissing);
     // Only when both are missing from the chosen section.
     load("[Settings]\r\nVersion=3.0\r\nUserName=ANN\r\n[User-ANN]\r\nServerDir=/mine\r\n"
          "[Directories]\r\nServerDir=/net\r\nLocalDir=/here\r\n");
-    EXPECT_EQ(ws.ctx.ServerDir, "/mine");
-    EXPECT_EQ(ws.ctx.LocalDir, "ERROR");
-    EXPECT_TRUE(ws.ctx.settings.SettingsMissing);
+    EXPECT_EQ(st.ws.ServerDir, "/mine");
+    EXPECT_EQ(st.ws.LocalDir, "ERROR");
+    EXPECT_TRUE(st.ws.settings.SettingsMissing);
 }
 
 TEST_F(SettingsTest, DefaultsAndTheCommandLine)
 {
     load("", {"y"});
-    const nv::TUserSettings &s = ws.ctx.settings;
-    EXPECT_EQ(ws.ctx.ServerDir, "ERROR");
-    EXPECT_EQ(ws.ctx.LocalDir, "ERROR");
+    const nv::TUserSettings &s = st.ws.settings;
+    EXPECT_EQ(st.ws.ServerDir, "ERROR");
+    EXPECT_EQ(st.ws.LocalDir, "ERROR");
     EXPECT_EQ(s.MsgTimer, 10);
     EXPECT_TRUE(s.AutoPopUp && s.BeepOnNew && s.UseOutBox && s.UseDeletedBox);
     EXPECT_FALSE(s.UseInbox);
@@ -132,46 +132,46 @@ TEST_F(SettingsTest, DefaultsAndTheCommandLine)
     EXPECT_TRUE(s.SettingsMissing);
     EXPECT_TRUE(s.StartMinimized);
     load("", {"N"});
-    EXPECT_FALSE(ws.ctx.settings.StartMinimized);
+    EXPECT_FALSE(st.ws.settings.StartMinimized);
 }
 
 TEST_F(SettingsTest, AUserNameArgumentSelectsTheSectionOnly)
 {
     load("[Settings]\r\nVersion=3.0\r\n[User-BOB]\r\nServerDir=/srv\r\nLocalDir=/bob\r\n", {"N", "BOB"}, "BOB");
-    EXPECT_EQ(ws.ctx.ServerDir, "/srv");
-    EXPECT_EQ(ws.ctx.settings.UserName, "");
-    EXPECT_TRUE(ws.ctx.settings.SettingsMissing);
+    EXPECT_EQ(st.ws.ServerDir, "/srv");
+    EXPECT_EQ(st.ws.settings.UserName, "");
+    EXPECT_TRUE(st.ws.settings.SettingsMissing);
 }
 
 TEST_F(SettingsTest, SaveWritesEveryKeyAndLoadsBack)
 {
     load("");
-    nv::TUserSettings &s = ws.ctx.settings;
+    nv::TUserSettings &s = st.ws.settings;
     s.UserName = "ANN";
-    ws.ctx.ServerDir = "/srv/nv";
-    ws.ctx.LocalDir = "/home/ann";
+    st.ws.ServerDir = "/srv/nv";
+    st.ws.LocalDir = "/home/ann";
     s.MsgTimer = 7;
     s.LastFolder = "Inbox";
     s.AutoPopUp = false;
     s.BeepSound = 64;
     s.UseInbox = true;
-    nv::SaveSettings(ws.ctx, false);
-    nv::SaveSettings(ws.ctx, true); // the defaults section too
+    nv::SaveSettings(st.ws, false);
+    nv::SaveSettings(st.ws, true); // the defaults section too
 
-    Workstation other;
-    other.ctx.iniPath = ws.ctx.iniPath;
-    nv::LoadSettings(other.ctx, false);
-    EXPECT_EQ(other.ctx.settings.UserName, "ANN");
-    EXPECT_EQ(other.ctx.ServerDir, "/srv/nv");
-    EXPECT_EQ(other.ctx.LocalDir, "/home/ann");
-    EXPECT_EQ(other.ctx.settings.MsgTimer, 7);
-    EXPECT_EQ(other.ctx.settings.LastFolder, "Inbox");
-    EXPECT_FALSE(other.ctx.settings.AutoPopUp);
-    EXPECT_EQ(other.ctx.settings.BeepSound, 64);
-    EXPECT_TRUE(other.ctx.settings.UseInbox);
-    EXPECT_EQ(other.ctx.settings.SettingsVersion, "3.0");
+    Station other;
+    other.ws.iniPath = st.ws.iniPath;
+    nv::LoadSettings(other.ws, false);
+    EXPECT_EQ(other.ws.settings.UserName, "ANN");
+    EXPECT_EQ(other.ws.ServerDir, "/srv/nv");
+    EXPECT_EQ(other.ws.LocalDir, "/home/ann");
+    EXPECT_EQ(other.ws.settings.MsgTimer, 7);
+    EXPECT_EQ(other.ws.settings.LastFolder, "Inbox");
+    EXPECT_FALSE(other.ws.settings.AutoPopUp);
+    EXPECT_EQ(other.ws.settings.BeepSound, 64);
+    EXPECT_TRUE(other.ws.settings.UseInbox);
+    EXPECT_EQ(other.ws.settings.SettingsVersion, "3.0");
 
-    QFile f(ws.ctx.iniPath);
+    QFile f(st.ws.iniPath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("[User-ANN]\r\n"));

@@ -61,7 +61,7 @@ class ConversionTest : public DirectoryTest {
 protected:
     ConversionTest()
     {
-        ctx.enterAdminPassword = [this](QString &password) {
+        ws.enterAdminPassword = [this](QString &password) {
             ++dialogs;
             ui.boxes.push_back(ShownBox{MsgKind::Plain, QStringLiteral("<dialog>"), MsgButtons::Ok});
             if (passwords.empty()) {
@@ -100,7 +100,7 @@ TEST_F(ConversionTest, Version28WithAnAdminKeepsEveryoneAndAsksForTheAdminPasswo
     const QByteArray old = userRec28("Bob", "2", "bobpw") + userRec28("admin", "1", "oldpw");
     put("users.dat", old);
     passwords = {QStringLiteral("NewPw")};
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
 
     EXPECT_EQ(ui.texts(), (std::vector<QString>{kFlagLogin, kLevels, "<dialog>", kSet}));
     for (const ShownBox &b : ui.boxes)
@@ -110,18 +110,17 @@ TEST_F(ConversionTest, Version28WithAnAdminKeepsEveryoneAndAsksForTheAdminPasswo
     EXPECT_EQ(get("users28.dat"), old);
     EXPECT_FALSE(has("newusers.dat"));
     // Loaded from the first record of the converted file, sorted.
-    ASSERT_EQ(ctx.UsersArr.size(), 2u);
-    EXPECT_EQ(ctx.UsersArr[0].UserName, "admin");
-    EXPECT_EQ(ctx.UsersArr[1].UserName, "Bob");
-    EXPECT_FALSE(ctx.NoUsersFlag);
-    EXPECT_FALSE(ctx.QuitFlag);
+    ASSERT_EQ(dir.UsersArr.size(), 2u);
+    EXPECT_EQ(dir.UsersArr[0].UserName, "admin");
+    EXPECT_EQ(dir.UsersArr[1].UserName, "Bob");
+    EXPECT_FALSE(dir.NoUsersFlag);
 }
 
 TEST_F(ConversionTest, Version28AdminDialogCancelledKeepsTheOldPassword)
 {
     put("users.dat", userRec28("ADMIN", "1", "oldpw") + userRec28("Bob", "1", "b"));
     passwords = {std::nullopt};
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     EXPECT_EQ(ui.texts(), (std::vector<QString>{kFlagLogin, kLevels, "<dialog>", kKept}));
     EXPECT_EQ(fileUsers(), (std::vector<TUserRec>{{"3.0", "ADMIN", "0", "oldpw", "Y"}, {"3.0", "Bob", "1", "b", "Y"}}));
 }
@@ -144,7 +143,7 @@ TEST_F(ConversionTest, Version28WithoutAdminGainsOne)
         ui.clear();
         put("users.dat", userRec28("Bob", "1", "b") + userRec28("Carl", "2", "c"));
         passwords = c.answers;
-        ASSERT_TRUE(LoadUsers(ctx));
+        ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
         std::vector<QString> expected = {kFlagLogin, kLevels};
         expected.insert(expected.end(), c.afterLevels.begin(), c.afterLevels.end());
         EXPECT_EQ(ui.texts(), expected);
@@ -157,9 +156,9 @@ TEST_F(ConversionTest, Version28WithoutAdminGainsOne)
 
 TEST_F(ConversionTest, Version28WithoutAPasswordDialogGetsTheDefaultPassword)
 {
-    ctx.enterAdminPassword = nullptr; // the command line has none
+    ws.enterAdminPassword = nullptr; // the command line has none
     put("users.dat", userRec28("Bob", "1", "b") + userRec28("Carl", "2", "c"));
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     EXPECT_EQ(ui.texts(), (std::vector<QString>{kFlagLogin, kLevels, kLast, kKorvu}));
     EXPECT_EQ(fileUsers().back(), (TUserRec{"3.0", "Admin", "0", "Korvu", "Y"}));
 }
@@ -169,7 +168,7 @@ TEST_F(ConversionTest, Version28WithNoLoginsMarkerNeedsNoPasswordsButTheAdminsSe
     put("users.dat", userRec28("Bob", "1", "b") + userRec28("admin", "1", "a") + userRec28("Admin", "2", "x"));
     put("nologins.dat", QByteArray());
     passwords = {QStringLiteral("set"), std::nullopt};
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     EXPECT_EQ(ui.texts(), (std::vector<QString>{kFlagNoLogin, kLevels, "<dialog>", kSet, "<dialog>", kKept}));
     EXPECT_EQ(fileUsers(), (std::vector<TUserRec>{{"3.0", "Bob", "1", "b", "N"},
                                                    {"3.0", "admin", "0", "set", "Y"},
@@ -181,7 +180,7 @@ TEST_F(ConversionTest, Version28PasswordIsCutToTheField)
 {
     put("users.dat", userRec28("admin", "1", "a") + userRec28("b", "1", "b"));
     passwords = {QStringLiteral("0123456789abcdefXYZ")};
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     EXPECT_EQ(fileUsers()[0].Password, "0123456789abcdef");
 }
 
@@ -190,7 +189,7 @@ TEST_F(ConversionTest, SecondVersion28ConversionKeepsTheOlderCopy)
     put("users28.dat", "older copy");
     put("users.dat", userRec28("admin", "1", "a") + userRec28("Bob", "1", "b"));
     passwords = {QStringLiteral("pw")};
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     EXPECT_EQ(get("users28.dat"), "older copy");
     EXPECT_EQ(fileUsers(), (std::vector<TUserRec>{{"3.0", "admin", "0", "pw", "Y"}, {"3.0", "Bob", "1", "b", "Y"}}));
     EXPECT_FALSE(has("newusers.dat"));
@@ -201,13 +200,13 @@ TEST_F(ConversionTest, Version28NewFileThatCannotBeWrittenIsReportedOnce)
     const QByteArray old = userRec28("Bob", "1", "b") + userRec28("Carl", "2", "c");
     put("users.dat", old);
     makeDir("newusers.dat");
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     ASSERT_EQ(ui.boxes.size(), 1u); // not the version-01 conversion after it, and no second attempt
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, "Error in NvCommon.ConvertOldUserFile28(): Unable to write to new user file: \"" +
                                     path("newusers.dat") + "\".  Data was not saved.");
     EXPECT_EQ(get("users.dat"), old);
-    EXPECT_TRUE(ctx.UsersArr.empty());
+    EXPECT_TRUE(dir.UsersArr.empty());
 }
 
 TEST_F(ConversionTest, Version28FinalWriteFailureIsReportedAfterTheQuestions)
@@ -217,7 +216,7 @@ TEST_F(ConversionTest, Version28FinalWriteFailureIsReportedAfterTheQuestions)
     passwords = {QStringLiteral("pw")};
     files.failWriteAt = 1; // the new file is created empty, its contents cannot be written
     files.writeErrno = ENOSPC;
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     EXPECT_EQ(ui.texts().back(), "Error in NvCommon.ConvertOldUserFile28(): Unable to write to new user file: \"" +
                                      path("newusers.dat") + "\".  Data was not saved.");
     EXPECT_EQ(get("users.dat"), old);
@@ -230,7 +229,7 @@ TEST_F(ConversionTest, Version28OldFileThatCannotBeRenamed)
     put("users.dat", old);
     passwords = {QStringLiteral("pw")};
     files.refuseRenameIf = [](const QString &, const QString &to) { return to == "users28.dat"; };
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     EXPECT_EQ(ui.texts().back(), "Error 0042: Unable to rename old user file.");
     EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
     EXPECT_EQ(get("users.dat"), old);
@@ -243,7 +242,7 @@ TEST_F(ConversionTest, Version28NewFileThatCannotBeRenamedPutsTheOldFileBack)
     put("users.dat", old);
     passwords = {QStringLiteral("pw")};
     files.refuseRenameIf = [](const QString &from, const QString &) { return from == "newusers.dat"; };
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     EXPECT_EQ(ui.texts().back(), "Error 0043: Unable to rename new user file.");
     EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
     // Never without a users file: the old one is back, the new one beside it.
@@ -258,10 +257,10 @@ TEST_F(ConversionTest, ConvertedFileThatCannotBeOpenedAgain)
     put("users.dat", userRec28("Bob", "1", "b") + userRec28("Carl", "2", "c"));
     passwords = {QStringLiteral("pw")};
     files.loseRenameIf = [](const QString &from, const QString &) { return from == "newusers.dat"; };
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     EXPECT_EQ(ui.texts().back(), "Error in LoadUsers(): File access error on new User file version Bob");
     EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
-    EXPECT_TRUE(ctx.UsersArr.empty());
+    EXPECT_TRUE(dir.UsersArr.empty());
 }
 
 // --- Version 01 -------------------------------------------------------------
@@ -272,7 +271,7 @@ TEST_F(ConversionTest, Version01AnsweredNoAndNo)
     put("users.dat", old);
     ui.queueAnswer(MsgAnswer::No);
     ui.queueAnswer(MsgAnswer::No);
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
 
     const std::vector<QString> texts = ui.texts();
     ASSERT_EQ(texts.size(), 5u);
@@ -296,8 +295,8 @@ TEST_F(ConversionTest, Version01AnsweredNoAndNo)
     EXPECT_EQ(get("nologins.dat"), "");
     EXPECT_EQ(get("users01.dat"), old);
     EXPECT_FALSE(has("newusers.dat"));
-    ASSERT_EQ(ctx.UsersArr.size(), 3u);
-    EXPECT_EQ(ctx.UsersArr[0].UserName, "ann");
+    ASSERT_EQ(dir.UsersArr.size(), 3u);
+    EXPECT_EQ(dir.UsersArr[0].UserName, "ann");
 }
 
 TEST_F(ConversionTest, Version01AnsweredYesAndYes)
@@ -305,7 +304,7 @@ TEST_F(ConversionTest, Version01AnsweredYesAndYes)
     put("users.dat", userRec01("Zed") + userRec01("ann") + userRec01("Bob"));
     ui.queueAnswer(MsgAnswer::Yes);
     ui.queueAnswer(MsgAnswer::Yes);
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     EXPECT_EQ(ui.texts(), (std::vector<QString>{kIntro01, kLevelQ01, kManagers01, kLoginQ01, kLoginOn01}));
     EXPECT_EQ(fileUsers(), (std::vector<TUserRec>{{"3.0", "Zed", "1", "Zed", "Y"},
                                                    {"3.0", "ann", "1", "ann", "Y"},
@@ -319,7 +318,7 @@ TEST_F(ConversionTest, Version01NoLoginsMarkerThatCannotBeWritten)
     makeDir("nologins.dat");
     ui.queueAnswer(MsgAnswer::Yes);
     ui.queueAnswer(MsgAnswer::No);
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     const std::vector<QString> texts = ui.texts();
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[4], "Error in NvCommon.ConvertUserFile01(): Unable to write to login file: \"" +
@@ -336,7 +335,7 @@ TEST_F(ConversionTest, Version01WhoseOlderCopyExistsIsNotConvertedAgainAndAgain)
     put("users01.dat", "older");
     ui.queueAnswer(MsgAnswer::Yes);
     ui.queueAnswer(MsgAnswer::Yes);
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     EXPECT_EQ(ui.texts().back(), "Error 0022: Unable to rename old user file.");
     EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
     EXPECT_EQ(get("users01.dat"), "older");
@@ -352,7 +351,7 @@ TEST_F(ConversionTest, Version01NewFileThatCannotBeRenamedPutsTheOldFileBack)
     ui.queueAnswer(MsgAnswer::Yes);
     ui.queueAnswer(MsgAnswer::Yes);
     files.refuseRenameIf = [](const QString &from, const QString &) { return from == "newusers.dat"; };
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     EXPECT_EQ(ui.texts().back(), "Error 0023: Unable to rename new user file.");
     EXPECT_EQ(get("users.dat"), old);
     EXPECT_FALSE(has("users01.dat"));
@@ -363,7 +362,7 @@ TEST_F(ConversionTest, Version01NewFileThatCannotBeCreated)
     const QByteArray old = userRec01("Zed") + userRec01("ann") + userRec01("Bob");
     put("users.dat", old);
     makeDir("newusers.dat");
-    EXPECT_FALSE(LoadUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
     EXPECT_EQ(ui.texts(), (std::vector<QString>{"Error in NvCommon.ConvertUserFile01(): Unable to write to new users "
                                                 "file: \"" +
                                                 path("newusers.dat") + "\".  Data was not saved."}));
@@ -386,8 +385,8 @@ TEST_F(ConversionTest, AfterTheQuestionTheConvertedFileMustOpen)
             return ScriptedUi::message(kind, text, buttons);
         }
     } swapUi;
-    Context c{Platform{swapUi, files, clock, random}};
-    c.ServerDir = ctx.ServerDir;
+    Workstation c{Platform{swapUi, files, clock, random}};
+    c.ServerDir = ws.ServerDir;
     swapUi.onQuestion = [this] {
         QFile::remove(path("users.dat"));
         put("users.dat", userRec01("Zed") + userRec01("ann") + userRec01("Bob"));
@@ -396,7 +395,7 @@ TEST_F(ConversionTest, AfterTheQuestionTheConvertedFileMustOpen)
     swapUi.queueAnswer(MsgAnswer::Yes); // managers
     swapUi.queueAnswer(MsgAnswer::Yes); // login
     files.loseRenameIf = [](const QString &from, const QString &) { return from == "newusers.dat"; };
-    EXPECT_FALSE(LoadUsers(c));
+    EXPECT_EQ(LoadUsers(c, dir), UsersLoad::Failed);
     EXPECT_EQ(swapUi.texts().back(), "Error in LoadUsers(): File access error on User file version 01");
     EXPECT_EQ(swapUi.boxes.back().kind, MsgKind::Error);
     EXPECT_EQ(swapUi.texts().front(),
@@ -417,8 +416,8 @@ TEST_F(ConversionTest, AfterTheQuestionAConvertedFileLoads)
             return ScriptedUi::message(kind, text, buttons);
         }
     } swapUi;
-    Context c{Platform{swapUi, files, clock, random}};
-    c.ServerDir = ctx.ServerDir;
+    Workstation c{Platform{swapUi, files, clock, random}};
+    c.ServerDir = ws.ServerDir;
     c.enterAdminPassword = [](QString &pw) {
         pw = "pw";
         return true;
@@ -428,21 +427,20 @@ TEST_F(ConversionTest, AfterTheQuestionAConvertedFileLoads)
         put("users.dat", userRec28("Bob", "1", "b"));
     };
     swapUi.queueAnswer(MsgAnswer::Yes);
-    EXPECT_TRUE(LoadUsers(c));
-    EXPECT_FALSE(c.QuitFlag);
-    ASSERT_EQ(c.UsersArr.size(), 2u);
-    EXPECT_EQ(c.UsersArr[0], (TUserRec{"3.0", "Admin", "0", "pw", "Y"}));
-    EXPECT_EQ(c.UsersArr[1], (TUserRec{"3.0", "Bob", "1", "b", "Y"}));
+    EXPECT_EQ(LoadUsers(c, dir), UsersLoad::Loaded);
+    ASSERT_EQ(dir.UsersArr.size(), 2u);
+    EXPECT_EQ(dir.UsersArr[0], (TUserRec{"3.0", "Admin", "0", "pw", "Y"}));
+    EXPECT_EQ(dir.UsersArr[1], (TUserRec{"3.0", "Bob", "1", "b", "Y"}));
 }
 
 TEST_F(ConversionTest, FileThatCannotBeOpenedIsReportedByBothLayouts)
 {
-    EXPECT_FALSE(ConvertUserFile01(ctx, path("users.dat")));
+    EXPECT_FALSE(ConvertUserFile01(ws, path("users.dat")));
     EXPECT_EQ(ui.texts(), (std::vector<QString>{"Error 0040: File access error on ver 2.8 User file",
                                                 "Error 0020: File access error on User file"}));
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);
-    EXPECT_FALSE(ConvertOldUserFile28(ctx, path("users.dat")));
+    EXPECT_FALSE(ConvertOldUserFile28(ws, path("users.dat")));
     EXPECT_FALSE(has("newusers.dat"));
 }
 

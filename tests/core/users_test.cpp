@@ -21,10 +21,10 @@ QByteArray user(const QByteArray &name, const QByteArray &privilege = "1", const
     return userRec30({"3.0", name, privilege, password, use});
 }
 
-QStringList names(const Context &ctx)
+QStringList names(const UsersAndGroups &dir)
 {
     QStringList out;
-    for (const TUserRec &u : ctx.UsersArr)
+    for (const TUserRec &u : dir.UsersArr)
         out << u.UserName;
     return out;
 }
@@ -133,22 +133,22 @@ using LoadUsersTest = DirectoryTest;
 
 TEST_F(LoadUsersTest, NetworkDirectoryNotSetMeansNoUsers)
 {
-    for (const QString &dir : {QStringLiteral("ERROR"), QString()}) {
-        ctx.ServerDir = dir;
-        ctx.NoUsersFlag = false;
-        ctx.UsersArr.push_back(TUserRec{});
-        EXPECT_TRUE(LoadUsers(ctx));
-        EXPECT_TRUE(ctx.NoUsersFlag);
-        EXPECT_TRUE(ctx.UsersArr.empty());
+    for (const QString &server : {QStringLiteral("ERROR"), QString()}) {
+        ws.ServerDir = server;
+        dir.NoUsersFlag = false;
+        dir.UsersArr.push_back(TUserRec{});
+        EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+        EXPECT_TRUE(dir.NoUsersFlag);
+        EXPECT_TRUE(dir.UsersArr.empty());
         EXPECT_TRUE(ui.boxes.empty());
     }
 }
 
 TEST_F(LoadUsersTest, MissingFileMeansNoUsers)
 {
-    EXPECT_TRUE(LoadUsers(ctx));
-    EXPECT_TRUE(ctx.NoUsersFlag);
-    EXPECT_TRUE(ctx.UsersArr.empty());
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_TRUE(dir.NoUsersFlag);
+    EXPECT_TRUE(dir.UsersArr.empty());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(has("users.dat")); // nothing created
 }
@@ -157,10 +157,10 @@ TEST_F(LoadUsersTest, FilesWithoutAWholeRecordLoadEmpty)
 {
     for (int size : {0, 1, 17, 37, 44}) {
         put("users.dat", QByteArray(user("Alice")).left(size));
-        ctx.NoUsersFlag = false;
-        EXPECT_TRUE(LoadUsers(ctx)) << size;
-        EXPECT_TRUE(ctx.NoUsersFlag) << size;
-        EXPECT_TRUE(ctx.UsersArr.empty()) << size;
+        dir.NoUsersFlag = false;
+        EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded) << size;
+        EXPECT_TRUE(dir.NoUsersFlag) << size;
+        EXPECT_TRUE(dir.UsersArr.empty()) << size;
     }
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(get("users.dat").size(), 44); // never converted nor rewritten
@@ -169,56 +169,56 @@ TEST_F(LoadUsersTest, FilesWithoutAWholeRecordLoadEmpty)
 TEST_F(LoadUsersTest, TrailingPartialRecordIsIgnored)
 {
     put("users.dat", user("Alice") + user("Bob") + "Z"); // 91 bytes
-    ctx.NoUsersFlag = true;
-    EXPECT_TRUE(LoadUsers(ctx));
-    EXPECT_FALSE(ctx.NoUsersFlag);
-    EXPECT_EQ(names(ctx), (QStringList{"Alice", "Bob"}));
+    dir.NoUsersFlag = true;
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_FALSE(dir.NoUsersFlag);
+    EXPECT_EQ(names(dir), (QStringList{"Alice", "Bob"}));
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(LoadUsersTest, SortsTheListAndFindsTheCurrentUserExactly)
 {
     put("users.dat", user("bob", "2", "b", "Y") + user("Alice", "0", "a", "N") + user("CARL", "1", "c", ""));
-    ctx.settings.UserName = "CARL";
-    EXPECT_TRUE(LoadUsers(ctx));
-    EXPECT_EQ(names(ctx), (QStringList{"Alice", "bob", "CARL"}));
-    EXPECT_EQ(ctx.UsersArr[0], (TUserRec{"3.0", "Alice", "0", "a", "N"}));
-    EXPECT_EQ(ctx.UsersArr[2].UsePassword, "");
-    EXPECT_EQ(ctx.CurUserIdx, 2); // found anew: the old index means nothing after a reload
+    ws.settings.UserName = "CARL";
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_EQ(names(dir), (QStringList{"Alice", "bob", "CARL"}));
+    EXPECT_EQ(dir.UsersArr[0], (TUserRec{"3.0", "Alice", "0", "a", "N"}));
+    EXPECT_EQ(dir.UsersArr[2].UsePassword, "");
+    EXPECT_EQ(dir.CurUserIdx, 2); // found anew: the old index means nothing after a reload
 
-    ctx.settings.UserName = "carl";
-    EXPECT_TRUE(LoadUsers(ctx));
-    EXPECT_EQ(ctx.CurUserIdx, -1);
-    EXPECT_EQ(FindUser(ctx, "bob"), 1);
-    EXPECT_EQ(FindUser(ctx, "Bob"), -1);
+    ws.settings.UserName = "carl";
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_EQ(dir.CurUserIdx, -1);
+    EXPECT_EQ(FindUser(dir, "bob"), 1);
+    EXPECT_EQ(FindUser(dir, "Bob"), -1);
 }
 
 TEST_F(LoadUsersTest, SetCurrentUserTakesThePrivilegeOfTheFoundUser)
 {
     put("users.dat", user("Alice", "0") + user("bob", "2"));
-    ASSERT_TRUE(LoadUsers(ctx));
-    ctx.settings.UserName = "bob";
-    ctx.settings.Privilege = "0";
-    SetCurrentUser(ctx);
-    EXPECT_EQ(ctx.CurUserIdx, 1);
-    EXPECT_EQ(ctx.settings.Privilege, "2");
-    ctx.settings.UserName = "nobody";
-    SetCurrentUser(ctx);
-    EXPECT_EQ(ctx.CurUserIdx, -1);
-    EXPECT_EQ(ctx.settings.Privilege, "2"); // unchanged
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    ws.settings.UserName = "bob";
+    ws.settings.Privilege = "0";
+    SetCurrentUser(ws, dir);
+    EXPECT_EQ(dir.CurUserIdx, 1);
+    EXPECT_EQ(ws.settings.Privilege, "2");
+    ws.settings.UserName = "nobody";
+    SetCurrentUser(ws, dir);
+    EXPECT_EQ(dir.CurUserIdx, -1);
+    EXPECT_EQ(ws.settings.Privilege, "2"); // unchanged
 }
 
 TEST_F(LoadUsersTest, ReplacesTheWholeList)
 {
     put("users.dat", user("Alice") + user("Bob"));
-    ASSERT_TRUE(LoadUsers(ctx));
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
     put("users.dat", user("Zed"));
-    ASSERT_TRUE(LoadUsers(ctx));
-    EXPECT_EQ(names(ctx), QStringList{"Zed"});
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_EQ(names(dir), QStringList{"Zed"});
     put("users.dat", QByteArray());
-    ASSERT_TRUE(LoadUsers(ctx));
-    EXPECT_TRUE(ctx.UsersArr.empty());
-    EXPECT_TRUE(ctx.NoUsersFlag);
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_TRUE(dir.UsersArr.empty());
+    EXPECT_TRUE(dir.NoUsersFlag);
 }
 
 TEST_F(LoadUsersTest, ADamagedLaterRecordOfACurrentFileIsKeptNotConverted)
@@ -227,8 +227,8 @@ TEST_F(LoadUsersTest, ADamagedLaterRecordOfACurrentFileIsKeptNotConverted)
     // make it an older file (converting it would garble every user).
     const QByteArray bytes = user("Alice") + userRec30({"2.8", "Bob", "1", "b", "Y"}) + user("Carl");
     put("users.dat", bytes);
-    EXPECT_TRUE(LoadUsers(ctx));
-    EXPECT_EQ(names(ctx), (QStringList{"Alice", "Bob", "Carl"}));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_EQ(names(dir), (QStringList{"Alice", "Bob", "Carl"}));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(get("users.dat"), bytes);
     EXPECT_FALSE(has("users28.dat"));
@@ -237,14 +237,14 @@ TEST_F(LoadUsersTest, ADamagedLaterRecordOfACurrentFileIsKeptNotConverted)
 TEST_F(LoadUsersTest, FileThatCannotBeOpenedIsReported)
 {
     put("users.dat", user("Alice"));
-    ctx.UsersArr.push_back(TUserRec{});
+    dir.UsersArr.push_back(TUserRec{});
     bool ok = true;
     {
         NoFreeDescriptors full;
-        ok = LoadUsers(ctx);
+        ok = LoadUsers(ws, dir) == UsersLoad::Loaded;
     }
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(ctx.UsersArr.empty());
+    EXPECT_TRUE(dir.UsersArr.empty());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, kUsersAccess);
@@ -254,15 +254,14 @@ TEST_F(LoadUsersTest, UnreadableFileAsksToConvertAndNoStopsTheProgram)
 {
     putUnreadable("users.dat");
     ui.queueAnswer(MsgAnswer::No);
-    EXPECT_TRUE(LoadUsers(ctx));
-    EXPECT_TRUE(ctx.QuitFlag);
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Declined);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(ui.boxes[0].text, kConvertNow);
-    ASSERT_EQ(ctx.UsersArr.size(), 1u); // the failed entry stays
-    EXPECT_EQ(ctx.UsersArr[0].UserName, "");
-    EXPECT_FALSE(ctx.NoUsersFlag);
+    ASSERT_EQ(dir.UsersArr.size(), 1u); // the failed entry stays
+    EXPECT_EQ(dir.UsersArr[0].UserName, "");
+    EXPECT_FALSE(dir.NoUsersFlag);
     EXPECT_FALSE(has("newusers.dat"));
 }
 
@@ -270,9 +269,8 @@ TEST_F(LoadUsersTest, UnreadableFileConversionThatFailsIsNotStartedAgain)
 {
     putUnreadable("users.dat");
     ui.queueAnswer(MsgAnswer::Yes);
-    EXPECT_FALSE(LoadUsers(ctx));
-    EXPECT_FALSE(ctx.QuitFlag);
-    EXPECT_TRUE(ctx.UsersArr.empty());
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Failed);
+    EXPECT_TRUE(dir.UsersArr.empty());
     // Asked once; both layouts tried, each reports its own failure.
     EXPECT_EQ(ui.texts(), (std::vector<QString>{kConvertNow, "Error 0041: Unable to convert ver. 2.8 User file.",
                                                 "Error 0021: Unable to convert User file."}));
@@ -283,10 +281,10 @@ TEST_F(LoadUsersTest, UnreadableFileConversionThatFailsIsNotStartedAgain)
 TEST_F(LoadUsersTest, FileNameIsFoundIgnoringLetterCaseAndSavedBackThere)
 {
     put("USERS.DAT", user("Alice"));
-    EXPECT_TRUE(LoadUsers(ctx));
-    EXPECT_EQ(names(ctx), QStringList{"Alice"});
-    ctx.UsersArr.push_back(TUserRec{"3.0", "Bob", "1", "", "N"});
-    EXPECT_TRUE(EditUsersSaveUsers(ctx));
+    EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_EQ(names(dir), QStringList{"Alice"});
+    dir.UsersArr.push_back(TUserRec{"3.0", "Bob", "1", "", "N"});
+    EXPECT_TRUE(EditUsersSaveUsers(ws, dir));
     EXPECT_EQ(get("USERS.DAT"), user("Alice") + user("Bob", "1", "", "N"));
     EXPECT_FALSE(has("users.dat"));
 }
@@ -306,14 +304,14 @@ TEST(OlderUsersLayout, RecognisedByTheAbsenceOfCurrentTags)
 
 TEST_F(LoadUsersTest, OlderLayoutCheckForTheCommandLineReadsTheFileOnly)
 {
-    EXPECT_FALSE(isOlderUsersLayout(ctx)); // no file
+    EXPECT_FALSE(isOlderUsersLayout(ws)); // no file
     const QByteArray old = userRec28("Bob", "1", "pw") + userRec28("Carl", "2", "pw");
     put("users.dat", old);
-    EXPECT_TRUE(isOlderUsersLayout(ctx));
+    EXPECT_TRUE(isOlderUsersLayout(ws));
     EXPECT_EQ(get("users.dat"), old);
     EXPECT_TRUE(ui.boxes.empty());
-    ctx.ServerDir = "ERROR";
-    EXPECT_FALSE(isOlderUsersLayout(ctx));
+    ws.ServerDir = "ERROR";
+    EXPECT_FALSE(isOlderUsersLayout(ws));
 }
 
 // --- SaveUsers ----------------------------------------------------------------
@@ -322,12 +320,12 @@ using SaveUsersTest = DirectoryTest;
 
 TEST_F(SaveUsersTest, BothCopiesWriteTheListInOrder)
 {
-    ctx.UsersArr = {TUserRec{"3.0", "Zed", "2", "z", "N"}, TUserRec{"", "Alice", "0", "a", "Y"}};
-    EXPECT_TRUE(SettingsSaveUsers(ctx));
+    dir.UsersArr = {TUserRec{"3.0", "Zed", "2", "z", "N"}, TUserRec{"", "Alice", "0", "a", "Y"}};
+    EXPECT_TRUE(SettingsSaveUsers(ws, dir));
     const QByteArray expected = user("Zed", "2", "z", "N") + user("Alice", "0", "a", "Y");
     EXPECT_EQ(get("users.dat"), expected);
     put("users.dat", "old");
-    EXPECT_TRUE(EditUsersSaveUsers(ctx));
+    EXPECT_TRUE(EditUsersSaveUsers(ws, dir));
     EXPECT_EQ(get("users.dat"), expected);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(entries(), QStringList{"users.dat"}); // no temporary file left
@@ -335,23 +333,23 @@ TEST_F(SaveUsersTest, BothCopiesWriteTheListInOrder)
 
 TEST_F(SaveUsersTest, SavedListLoadsBack)
 {
-    ctx.UsersArr = {TUserRec{"3.0", "bob", "1", "Pw", "Y"}, TUserRec{"3.0", "Alice", "0", "", "N"}};
-    ASSERT_TRUE(EditUsersSaveUsers(ctx));
-    const auto saved = ctx.UsersArr;
-    ASSERT_TRUE(LoadUsers(ctx));
-    EXPECT_EQ(ctx.UsersArr, (std::vector<TUserRec>{saved[1], saved[0]}));
+    dir.UsersArr = {TUserRec{"3.0", "bob", "1", "Pw", "Y"}, TUserRec{"3.0", "Alice", "0", "", "N"}};
+    ASSERT_TRUE(EditUsersSaveUsers(ws, dir));
+    const auto saved = dir.UsersArr;
+    ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
+    EXPECT_EQ(dir.UsersArr, (std::vector<TUserRec>{saved[1], saved[0]}));
 }
 
 TEST_F(SaveUsersTest, FailedWriteKeepsTheOldFileAndReportsInEachCopysWords)
 {
     const QByteArray old = user("Alice");
     put("users.dat", old);
-    ctx.UsersArr = {TUserRec{"3.0", "Bob", "1", "", "Y"}};
+    dir.UsersArr = {TUserRec{"3.0", "Bob", "1", "", "Y"}};
     files.failWriteAt = 1;
     files.writeErrno = ENOSPC;
     files.failAllWritesAfter = true;
-    EXPECT_FALSE(SettingsSaveUsers(ctx));
-    EXPECT_FALSE(EditUsersSaveUsers(ctx));
+    EXPECT_FALSE(SettingsSaveUsers(ws, dir));
+    EXPECT_FALSE(EditUsersSaveUsers(ws, dir));
     EXPECT_EQ(get("users.dat"), old);
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Plain);
@@ -360,26 +358,26 @@ TEST_F(SaveUsersTest, FailedWriteKeepsTheOldFileAndReportsInEachCopysWords)
     EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[1].text, "Error in EditUser.SaveUsers(): Unable to write to user file: \"" + path("users.dat") +
                                     "\".  Data was not saved.");
-    EXPECT_EQ(ctx.UsersArr.size(), 1u); // the list survives
+    EXPECT_EQ(dir.UsersArr.size(), 1u); // the list survives
     EXPECT_EQ(entries(), QStringList{"users.dat"});
 }
 
 TEST_F(SaveUsersTest, RefusedRenameRewritesInPlace)
 {
     put("users.dat", user("Alice") + user("Bob") + user("Carl"));
-    ctx.UsersArr = {TUserRec{"3.0", "Zed", "1", "", "Y"}};
+    dir.UsersArr = {TUserRec{"3.0", "Zed", "1", "", "Y"}};
     files.refuseRename = true;
-    EXPECT_TRUE(EditUsersSaveUsers(ctx));
+    EXPECT_TRUE(EditUsersSaveUsers(ws, dir));
     EXPECT_EQ(get("users.dat"), user("Zed", "1", "", "Y")); // truncated to the new list
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(SaveUsersTest, NoNetworkDirectoryWritesNothing)
 {
-    ctx.ServerDir = "ERROR";
-    ctx.UsersArr = {TUserRec{"3.0", "Zed", "1", "", "Y"}};
-    EXPECT_FALSE(SettingsSaveUsers(ctx));
-    EXPECT_FALSE(EditUsersSaveUsers(ctx));
+    ws.ServerDir = "ERROR";
+    dir.UsersArr = {TUserRec{"3.0", "Zed", "1", "", "Y"}};
+    EXPECT_FALSE(SettingsSaveUsers(ws, dir));
+    EXPECT_FALSE(EditUsersSaveUsers(ws, dir));
     EXPECT_FALSE(QFileInfo::exists("ERROR/users.dat"));
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[1].text,

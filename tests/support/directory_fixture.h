@@ -2,8 +2,9 @@
 // A network directory for the users and groups tests: one workstation on a
 // temporary directory, its files able to refuse chosen renames and deletes,
 // and ways to make a file fail to open or fail to read.
-#include "mainwin/context.h"
+#include "directory/users_and_groups.h"
 #include "platform/clock.h"
+#include "platform/workstation.h"
 #include "support/faulty_files.h"
 #include "support/scripted_ui.h"
 
@@ -50,7 +51,7 @@ protected:
 
 class DirectoryTest : public ::testing::Test {
 protected:
-    DirectoryTest() { ctx.ServerDir = tmp.path(); }
+    DirectoryTest() { ws.ServerDir = tmp.path(); }
 
     QString path(const QString &name) const { return tmp.filePath(name); }
 
@@ -80,7 +81,8 @@ protected:
     DirectoryFiles files;
     nv::FixedClock clock{QDateTime(QDate(2008, 2, 24), QTime(9, 5, 0))};
     nv::SeededRandom random{12345};
-    nv::Context ctx{nv::Platform{ui, files, clock, random}};
+    nv::Workstation ws{nv::Platform{ui, files, clock, random}};
+    nv::UsersAndGroups dir;
 };
 
 // While alive, no file can be opened (EMFILE) though every file is there.

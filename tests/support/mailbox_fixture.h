@@ -3,7 +3,7 @@
 // working directory (local/mailbox/) in a temporary directory, signed in as
 // one user, with the per-user folder bases computed. Small helpers put and
 // get files by their name in a directory.
-#include "mainwin/settings.h"
+#include "store/folders.h"
 #include "support/workstation.h"
 
 #include <QDir>
@@ -15,11 +15,11 @@
 class MailboxFixture : public ::testing::Test {
 protected:
     explicit MailboxFixture(const QString &user = QStringLiteral("BOB"))
-        : ws(tmp.filePath(QStringLiteral("net")), tmp.filePath(QStringLiteral("local")), user)
+        : st(tmp.filePath(QStringLiteral("net")), tmp.filePath(QStringLiteral("local")), user)
     {
         QDir().mkpath(queueDir());
         QDir().mkpath(mailboxDir());
-        nv::ComputeFolderBases(ws.ctx);
+        nv::ComputeFolderBases(st.ws);
     }
 
     QString queueDir() const { return tmp.filePath(QStringLiteral("net/queue")); }
@@ -47,5 +47,6 @@ protected:
     }
 
     QTemporaryDir tmp;
-    Workstation ws;
+    Station st;
+    nv::FolderMsgs shown; // the folder on display, as the main window holds it
 };

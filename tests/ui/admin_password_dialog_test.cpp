@@ -105,10 +105,10 @@ TEST(AdminPasswordDialog, FieldsTakeAtMostFifteenCharacters)
 class AdminPasswordHookTest : public DirectoryTest {
 protected:
     TypingUi typing;
-    Context c{Platform{typing, files, clock, random}};
+    Workstation c{Platform{typing, files, clock, random}};
     void SetUp() override
     {
-        c.ServerDir = ctx.ServerDir;
+        c.ServerDir = ws.ServerDir;
         installAdminPasswordDialog(c, nullptr);
     }
 };
@@ -117,17 +117,17 @@ TEST_F(AdminPasswordHookTest, ConversionTakesThePasswordTypedInTheDialog)
 {
     put("users.dat", userRec28("Bob", "1", "b") + userRec28("Carl", "2", "c"));
     typing.first = typing.second = "Typed";
-    ASSERT_TRUE(LoadUsers(c));
+    ASSERT_EQ(LoadUsers(c, dir), UsersLoad::Loaded);
     EXPECT_EQ(typing.modalShown, std::vector<QString>{"frmAdminPassword"});
-    ASSERT_EQ(c.UsersArr.size(), 3u);
-    EXPECT_EQ(c.UsersArr[0], (TUserRec{"3.0", "Admin", "0", "Typed", "Y"}));
+    ASSERT_EQ(dir.UsersArr.size(), 3u);
+    EXPECT_EQ(dir.UsersArr[0], (TUserRec{"3.0", "Admin", "0", "Typed", "Y"}));
 }
 
 TEST_F(AdminPasswordHookTest, CancelledTwiceGivesTheDefaultPassword)
 {
     put("users.dat", userRec28("Bob", "1", "b") + userRec28("Carl", "2", "c"));
     typing.cancel = true;
-    ASSERT_TRUE(LoadUsers(c));
+    ASSERT_EQ(LoadUsers(c, dir), UsersLoad::Loaded);
     EXPECT_EQ(typing.shown, 2); // a new dialog each time
-    EXPECT_EQ(c.UsersArr[0], (TUserRec{"3.0", "Admin", "0", "Korvu", "Y"}));
+    EXPECT_EQ(dir.UsersArr[0], (TUserRec{"3.0", "Admin", "0", "Korvu", "Y"}));
 }

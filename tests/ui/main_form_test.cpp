@@ -1,7 +1,7 @@
 #include "directory/user_rec.h"
-#include "store/msg_info_rec.h"
 #include "mainwin/nv_main_form.h"
 #include "platform/ini_profile.h"
+#include "store/msg_info_rec.h"
 #include "support/workstation.h"
 
 #include <QAction>
@@ -37,7 +37,7 @@ class MainFormTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     QString oldCwd = QDir::currentPath();
-    Workstation ws;
+    Station st;
     std::unique_ptr<nv::TNvMainForm> form;
 
     void SetUp() override
@@ -75,13 +75,13 @@ protected:
     }
     nv::TNvMainForm &make()
     {
-        form = std::make_unique<nv::TNvMainForm>(ws.ctx);
+        form = std::make_unique<nv::TNvMainForm>(st.ws, st.dir);
         return *form;
     }
     template <class T> T *find(const char *name) { return form->findChild<T *>(QString::fromLatin1(name)); }
     QString ini(const char *section, const char *key)
     {
-        return nv::IniProfile(ws.files, tmp.filePath("NORVANE.INI")).readString(section, key);
+        return nv::IniProfile(st.files, tmp.filePath("NORVANE.INI")).readString(section, key);
     }
 };
 
@@ -128,7 +128,7 @@ TEST_F(MainFormTest, ControlsAndMenusCarryTheirNamesAndCaptions)
         EXPECT_EQ(grid->horizontalHeaderItem(c)->toolTip(), hints[c]);
     }
     EXPECT_EQ(grid->rowCount(), 1); // an empty folder shows one empty row
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
     EXPECT_FALSE(form->startUpAbandoned());
     EXPECT_TRUE(form->Timer1->isActive());
 }
@@ -139,7 +139,7 @@ TEST_F(MainFormTest, ClientLabelAndTheAboutBox)
     make().runStartUp();
     EXPECT_EQ(find<QLabel>("VersionFld")->text(), "3.1.7 - 2/24/2008 (Tarrowby)");
     form->showAbout();
-    ASSERT_EQ(ws.ui.modalShown, (std::vector<QString>{"AboutBox"}));
+    ASSERT_EQ(st.ui.modalShown, (std::vector<QString>{"AboutBox"}));
     auto *box = find<QDialog>("AboutBox");
     EXPECT_EQ(box->findChild<QLabel *>("VersionField")->text(), "3.1.7 - 2/24/2008 (Tarrowby)");
     EXPECT_EQ(box->findChild<QLabel *>("ProductName")->text(), "Norvane");
@@ -150,9 +150,9 @@ TEST_F(MainFormTest, MissingSettingsAbandonStartUpAndStillSaveOnTheWayOut)
 {
     put(tmp.filePath("NV_CUSTOM.INI"), "[Settings]\r\nINIFolder=" + QFile::encodeName(tmp.path()) + "\r\n");
     make().runStartUp();
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_EQ(ws.ui.boxes[0].text, "You must enter the system settings before continuing.");
-    EXPECT_EQ(ws.ui.boxes[0].kind, nv::MsgKind::Plain);
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].text, "You must enter the system settings before continuing.");
+    EXPECT_EQ(st.ui.boxes[0].kind, nv::MsgKind::Plain);
     EXPECT_TRUE(form->startUpAbandoned());
     EXPECT_FALSE(form->Timer1->isActive());
     form.reset();
@@ -165,17 +165,17 @@ TEST_F(MainFormTest, ClosingAsksFirstAndNoKeepsPolling)
     writeSettings();
     make().runStartUp();
     form->show();
-    ws.ui.queueAnswer(nv::MsgAnswer::No);
+    st.ui.queueAnswer(nv::MsgAnswer::No);
     EXPECT_FALSE(form->close());
-    ASSERT_EQ(ws.ui.boxes.size(), 1u);
-    EXPECT_EQ(ws.ui.boxes[0].text,
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].text,
               "If you exit, you will not be notified of the receipt of new messages.  Exit anyway?");
-    EXPECT_EQ(ws.ui.boxes[0].kind, nv::MsgKind::Confirmation);
-    EXPECT_EQ(ws.ui.boxes[0].buttons, nv::MsgButtons::YesNo);
+    EXPECT_EQ(st.ui.boxes[0].kind, nv::MsgKind::Confirmation);
+    EXPECT_EQ(st.ui.boxes[0].buttons, nv::MsgButtons::YesNo);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->Timer1->isActive());
 
-    ws.ui.queueAnswer(nv::MsgAnswer::Yes);
+    st.ui.queueAnswer(nv::MsgAnswer::Yes);
     find<QAction>("Exit1")->trigger();
     EXPECT_FALSE(form->isVisible());
     form.reset(); // destroying the window saves the settings
@@ -187,7 +187,7 @@ TEST_F(MainFormTest, PrivilegesShowAndHideCommands)
     writeSettings();
     make().runStartUp();
     for (const char *level : {"0", "1", "2", "x"}) {
-        ws.ctx.settings.Privilege = level;
+        st.ws.settings.Privilege = level;
         form->SetPrivileges();
         const bool admin = QString(level) == "0";
         EXPECT_EQ(find<QAction>("Users1")->isVisible(), admin) << level;
@@ -282,15 +282,15 @@ TEST_F(MainFormTest, StartUpListsFoldersAndTheMessagesOfTheLastFolder)
     ASSERT_NE(outbox, nullptr);
     folders->setCurrentItem(outbox);
     emit folders->itemClicked(outbox);
-    EXPECT_EQ(ws.ctx.settings.LastFolder, "Outbox");
+    EXPECT_EQ(st.ws.settings.LastFolder, "Outbox");
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 2) ? grid->item(0, 2)->text() : QString(), "");
 
     // The signed-in user's privilege came from the users file, and presence was stamped.
-    EXPECT_EQ(ws.ctx.settings.Privilege, "1");
+    EXPECT_EQ(st.ws.settings.Privilege, "1");
     EXPECT_FALSE(find<QAction>("Users1")->isVisible());
     EXPECT_TRUE(QFile::exists(tmp.filePath("net/activity/ANN.dat")));
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
 
 TEST_F(MainFormTest, NoUsersFileAsksForUserNames)
@@ -298,7 +298,7 @@ TEST_F(MainFormTest, NoUsersFileAsksForUserNames)
     QFile::remove(tmp.filePath("net/users.dat"));
     writeSettings();
     make().runStartUp();
-    EXPECT_EQ(ws.ui.texts(), (std::vector<QString>{"You must setup user names before continuing."}));
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"You must setup user names before continuing."}));
 }
 
 TEST_F(MainFormTest, InboxCommandPollsAtOnce)
@@ -308,21 +308,21 @@ TEST_F(MainFormTest, InboxCommandPollsAtOnce)
     int opened = 0;
     form->setMessageInboxOpener([&] { ++opened; });
     find<QToolButton>("GetBtn")->click();
-    EXPECT_EQ(ws.ui.texts(), (std::vector<QString>{"Your inbox is empty."}));
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"Your inbox is empty."}));
     EXPECT_EQ(opened, 0);
 
-    ws.ui.clear();
+    st.ui.clear();
     put(tmp.filePath("net/queue/ANN.m01"), record("BOB", "2008/02/24 09:05:00", 2, "7.tms"));
     put(tmp.filePath("net/queue/7.tms"), "Hi\r\n");
     find<QAction>("Get1")->trigger();
     EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(ws.ui.boxes.empty());
-    EXPECT_TRUE(ws.ui.beeps.empty()); // on demand: no sound
+    EXPECT_TRUE(st.ui.boxes.empty());
+    EXPECT_TRUE(st.ui.beeps.empty()); // on demand: no sound
 
     // The timer's poll beeps.
     form->Timer1Timer();
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(ws.ui.beeps.size(), 1u);
+    EXPECT_EQ(st.ui.beeps.size(), 1u);
     EXPECT_TRUE(form->Timer1->isActive());
 }
 
@@ -332,14 +332,14 @@ TEST_F(MainFormTest, MinimizedWithoutPopUpFlashesInstead)
     make().runStartUp();
     int opened = 0;
     form->setMessageInboxOpener([&] { ++opened; });
-    ws.ui.minimized = true;
+    st.ui.minimized = true;
     put(tmp.filePath("net/queue/ANN.m01"), record("BOB", "2008/02/24 09:05:00", 2, "7.tms"));
     form->Timer1Timer();
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(form->Timer2->isActive());
     EXPECT_EQ(form->Timer2->interval(), 1000);
     form->Timer2Timer();
-    EXPECT_EQ(ws.ui.flashCalls, 1);
+    EXPECT_EQ(st.ui.flashCalls, 1);
 }
 
 TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
@@ -355,23 +355,23 @@ TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
     auto *del = find<QPushButton>("DelMsgBtn");
     ASSERT_TRUE(del->isEnabled());
 
-    ws.ui.queueAnswer(nv::MsgAnswer::No);
+    st.ui.queueAnswer(nv::MsgAnswer::No);
     del->click();
     EXPECT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(ws.ui.boxes.back().text, "Delete the current message?");
-    EXPECT_EQ(ws.ui.boxes.back().kind, nv::MsgKind::Information);
+    EXPECT_EQ(st.ui.boxes.back().text, "Delete the current message?");
+    EXPECT_EQ(st.ui.boxes.back().kind, nv::MsgKind::Information);
 
     grid->selectRow(2); // the last of three
-    ws.ui.queueAnswer(nv::MsgAnswer::Yes);
+    st.ui.queueAnswer(nv::MsgAnswer::Yes);
     del->click();
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->currentRow(), 1); // row 2 of the list
     EXPECT_TRUE(QFile::exists(tmp.filePath("local/mailbox/3.tms"))); // it went to Deleted with its text
     EXPECT_EQ(QFileInfo(tmp.filePath("local/mailbox/_dANN.mbx")).size(), 932);
 
-    ws.ctx.settings.UseDeletedBox = false;
+    st.ws.settings.UseDeletedBox = false;
     for (int i = 0; i < 2; ++i) {
-        ws.ui.queueAnswer(nv::MsgAnswer::Yes);
+        st.ui.queueAnswer(nv::MsgAnswer::Yes);
         del->click();
     }
     EXPECT_EQ(grid->rowCount(), 1);
@@ -390,7 +390,7 @@ TEST_F(MainFormTest, ReadingAFolderMessageAndLeavingItToBeRemoved)
     ASSERT_TRUE(read->isEnabled());
 
     QString shownFrom, shownText;
-    ws.ui.onModal = [&](QObject *w) {
+    st.ui.onModal = [&](QObject *w) {
         EXPECT_EQ(w->objectName(), "ReadMsgForm");
         shownFrom = w->findChild<QLineEdit *>("SentFrom")->text();
         shownText = w->findChild<QPlainTextEdit *>("InMessage")->toPlainText();
@@ -403,14 +403,15 @@ TEST_F(MainFormTest, ReadingAFolderMessageAndLeavingItToBeRemoved)
     EXPECT_EQ(find<QTableWidget>("gridList")->rowCount(), 1);
     EXPECT_TRUE(form->Timer1->isActive());
 
-    // The read window asks for its message to leave the folder: it goes to Deleted.
-    ws.ui.onModal = [&](QObject *) {
-        ws.ctx.MsgRemoved = true;
+    // The read window is left with its delete command: the message goes to Deleted.
+    st.ui.onModal = [&](QObject *w) {
+        st.ui.queueAnswer(nv::MsgAnswer::Yes);
+        w->findChild<QPushButton *>("DeleteBtn")->click();
         return 0;
     };
     read->click();
     EXPECT_EQ(QFileInfo(tmp.filePath("local/mailbox/NOTES.mbx")).size(), 0);
     EXPECT_EQ(QFileInfo(tmp.filePath("local/mailbox/_dANN.mbx")).size(), 932);
     EXPECT_FALSE(read->isEnabled());
-    EXPECT_TRUE(ws.ui.boxes.empty());
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Delete this message?"}); // the read window's question only
 }

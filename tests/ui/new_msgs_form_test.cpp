@@ -26,12 +26,12 @@ class NewMsgsFormTest : public ReadingFixture {
 protected:
     NewMsgsFormTest()
     {
-        ws.ctx.iniPath = tmp.filePath("NORVANE.INI");
-        ws.ctx.settings.Privilege = "1";
+        st.ws.iniPath = tmp.filePath("NORVANE.INI");
+        st.ws.settings.Privilege = "1";
     }
     TNewMsgsForm &make()
     {
-        form = std::make_unique<TNewMsgsForm>(ws.ctx);
+        form = std::make_unique<TNewMsgsForm>(st.ws);
         return *form;
     }
     template <class T> T *find(const char *name) const
@@ -49,7 +49,7 @@ protected:
     // The read window, each time it is shown, leaves through `button`.
     void leaveReadWindowWith(const char *button)
     {
-        ws.ui.onModal = [button](QObject *w) {
+        st.ui.onModal = [button](QObject *w) {
             auto *read = qobject_cast<TReadMsgForm *>(w);
             EXPECT_NE(read, nullptr);
             read->FormActivate();
@@ -100,14 +100,14 @@ TEST_F(NewMsgsFormTest, ControlsCarryTheirNamesAndCaptions)
 
 TEST_F(NewMsgsFormTest, TarrowbyHasNoMarkAsReadInTheList)
 {
-    ws.ctx.Client = "Tarrowby";
+    st.ws.Client = "Tarrowby";
     make();
     EXPECT_TRUE(button("btnMarkAsRead")->isHidden());
     // The read window still offers it for new messages.
     Msg m;
     queueMsg(1, m);
     bool offered = false;
-    ws.ui.onModal = [&](QObject *w) {
+    st.ui.onModal = [&](QObject *w) {
         offered = !buttonOf(w, "btnMarkAsRead")->isHidden();
         buttonOf(w, "ExitBtn")->click();
         return 1;
@@ -116,7 +116,7 @@ TEST_F(NewMsgsFormTest, TarrowbyHasNoMarkAsReadInTheList)
     form->ReadAMsg(0);
     EXPECT_TRUE(offered);
 
-    ws.ctx.Client = "tarrowby"; // exactly so only
+    st.ws.Client = "tarrowby"; // exactly so only
     make();
     EXPECT_FALSE(button("btnMarkAsRead")->isHidden());
 }
@@ -161,18 +161,18 @@ TEST_F(NewMsgsFormTest, AnUrgentMessageOpensByItselfUntilItIsDealtWith)
     queueMsg(2, normal);
     leaveReadWindowWith("ExitBtn"); // Keep As New
     make().FormShow();
-    EXPECT_EQ(ws.ui.modalShown, std::vector<QString>{"ReadMsgForm"});
+    EXPECT_EQ(st.ui.modalShown, std::vector<QString>{"ReadMsgForm"});
     form->Timer1Timer();
-    EXPECT_EQ(ws.ui.modalShown.size(), 2u); // again at every tick
+    EXPECT_EQ(st.ui.modalShown.size(), 2u); // again at every tick
     EXPECT_EQ(queueFiles().size(), 4);
 
-    ws.ctx.settings.UseDeletedBox = false;
-    ws.ui.queueAnswer(MsgAnswer::Yes);
+    st.ws.settings.UseDeletedBox = false;
+    st.ui.queueAnswer(MsgAnswer::Yes);
     leaveReadWindowWith("DeleteBtn");
     form->Timer1Timer();
     EXPECT_EQ(queueFiles(), (QStringList{"1002.tms", "BOB.m02"}));
     form->Timer1Timer();
-    EXPECT_EQ(ws.ui.modalShown.size(), 3u);
+    EXPECT_EQ(st.ui.modalShown.size(), 3u);
     form->Timer1->stop();
 }
 
@@ -182,7 +182,7 @@ TEST_F(NewMsgsFormTest, ShownModallyItOpensUrgentMessagesInItsOwnLoop)
     m.urgent = 1;
     queueMsg(1, m);
     make();
-    ws.ui.onModal = [&](QObject *w) {
+    st.ui.onModal = [&](QObject *w) {
         EXPECT_TRUE(form->isVisible());
         buttonOf(w, "ExitBtn")->click();
         QTimer::singleShot(0, form.get(), [&] { button("OKBtn")->click(); });
@@ -195,7 +195,7 @@ TEST_F(NewMsgsFormTest, ShownModallyItOpensUrgentMessagesInItsOwnLoop)
     });
     EXPECT_EQ(form->exec(), QDialog::Accepted);
     EXPECT_FALSE(timedOut);
-    EXPECT_EQ(ws.ui.modalShown, std::vector<QString>{"ReadMsgForm"});
+    EXPECT_EQ(st.ui.modalShown, std::vector<QString>{"ReadMsgForm"});
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(queueFiles().size(), 2); // closing the list changes no message
 }
@@ -219,9 +219,9 @@ TEST_F(NewMsgsFormTest, TheLastMessageGoneClosesTheWindow)
     Msg m;
     queueMsg(1, m);
     make();
-    ws.ctx.settings.UseDeletedBox = false;
+    st.ws.settings.UseDeletedBox = false;
     QTimer::singleShot(0, form.get(), [&] {
-        ws.ui.queueAnswer(MsgAnswer::Yes);
+        st.ui.queueAnswer(MsgAnswer::Yes);
         button("DeleteBtn")->click();
     });
     bool timedOut = false;
@@ -232,8 +232,8 @@ TEST_F(NewMsgsFormTest, TheLastMessageGoneClosesTheWindow)
     EXPECT_EQ(form->exec(), QDialog::Rejected);
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(queueFiles().isEmpty());
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Delete the current message?"});
-    EXPECT_EQ(ws.ui.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Delete the current message?"});
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Information);
 }
 
 TEST_F(NewMsgsFormTest, DeleteAndMarkAsReadActOnTheSelectedRow)
@@ -258,12 +258,12 @@ TEST_F(NewMsgsFormTest, DeleteAndMarkAsReadActOnTheSelectedRow)
     EXPECT_EQ(form->CurRow, 2);
     EXPECT_EQ(grid()->currentRow(), 1);
 
-    ws.ui.queueAnswer(MsgAnswer::No);
+    st.ui.queueAnswer(MsgAnswer::No);
     select(0);
     button("DeleteBtn")->click();
     EXPECT_EQ(queueFiles().size(), 2);
 
-    ws.ui.queueAnswer(MsgAnswer::Yes);
+    st.ui.queueAnswer(MsgAnswer::Yes);
     button("DeleteBtn")->click();
     EXPECT_TRUE(queueFiles().isEmpty());
     EXPECT_EQ(recordsIn(deletedPath()).size(), 1u);
@@ -278,8 +278,8 @@ TEST_F(NewMsgsFormTest, ATextThatCannotBeLoadedIsReportedAndTheListGoesOn)
     QFile::remove(inQueue("1001.tms"));
     select(0);
     button("ReadBtn")->click();
-    EXPECT_TRUE(ws.ui.modalShown.empty());
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in NewMsgsForm.ReadAMsg(): Unable to open message text file: \"" +
+    EXPECT_TRUE(st.ui.modalShown.empty());
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in NewMsgsForm.ReadAMsg(): Unable to open message text file: \"" +
                                                   inQueue("1001.tms") + "\"."});
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_TRUE(exists(inQueue("BOB.m01")));
@@ -293,11 +293,11 @@ TEST_F(NewMsgsFormTest, AMarkAsReadThatFailsInTheReadWindowKeepsTheMessageNew)
     make().FormShow();
     form->Timer1->stop();
     bool stayedOpen = false;
-    ws.ui.onModal = [&](QObject *w) {
-        ws.files.failPathContaining = "mailbox/_iBOB.mbx";
+    st.ui.onModal = [&](QObject *w) {
+        st.files.failPathContaining = "mailbox/_iBOB.mbx";
         buttonOf(w, "btnMarkAsRead")->click();
         stayedOpen = !qobject_cast<TReadMsgForm *>(w)->isClosing();
-        ws.files.failPathContaining.clear();
+        st.files.failPathContaining.clear();
         buttonOf(w, "ExitBtn")->click(); // then keeps it as new
         return 1;
     };
@@ -307,7 +307,7 @@ TEST_F(NewMsgsFormTest, AMarkAsReadThatFailsInTheReadWindowKeepsTheMessageNew)
     EXPECT_EQ(queueFiles(), (QStringList{"1001.tms", "BOB.m01"}));
     EXPECT_FALSE(exists(readInboxPath()));
     EXPECT_TRUE(mailboxTexts().isEmpty());
-    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message "
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message "
                                                   "info file: \"" + readInboxPath() + "\".  Data was not saved."});
     form->Timer1->stop();
 }
@@ -340,7 +340,7 @@ TEST_F(NewMsgsFormTest, AReceiptGoesOutOnceWhileTheMessageIsKeptAsNew)
         select(0);
         button("ReadBtn")->click();
     }
-    EXPECT_EQ(ws.ui.modalShown.size(), 2u);
+    EXPECT_EQ(st.ui.modalShown.size(), 2u);
     EXPECT_EQ(names(queueDir(), "ANN.m*"), QStringList{"ANN.m01"});
     EXPECT_EQ(recordsIn(inQueue("BOB.m01")).at(0).Receipt, 2);
     EXPECT_TRUE(exists(inQueue("1001.tms")));
@@ -369,7 +369,7 @@ TEST_F(NewMsgsFormTest, ResizingSetsTheColumnsAndStoresTheGeometry)
     for (const char *b : {"OKBtn", "ReadBtn", "DeleteBtn", "btnMarkAsRead"})
         EXPECT_EQ(button(b)->x(), cw - 125) << b;
 
-    IniProfile ini(ws.files, tmp.filePath("NORVANE.INI"));
+    IniProfile ini(st.files, tmp.filePath("NORVANE.INI"));
     const std::pair<const char *, int> stored[] = {
         {"Height", 400},
         {"Width", 700},

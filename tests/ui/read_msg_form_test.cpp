@@ -22,12 +22,12 @@ class ReadMsgFormTest : public ReadingFixture {
 protected:
     ReadMsgFormTest()
     {
-        ws.ctx.iniPath = tmp.filePath("NORVANE.INI");
-        ws.ctx.settings.Privilege = "1";
+        st.ws.iniPath = tmp.filePath("NORVANE.INI");
+        st.ws.settings.Privilege = "1";
     }
     TReadMsgForm &make()
     {
-        form = std::make_unique<TReadMsgForm>(ws.ctx);
+        form = std::make_unique<TReadMsgForm>(st.ws);
         return *form;
     }
     template <class T> T *find(const char *name) const
@@ -110,13 +110,12 @@ TEST_F(ReadMsgFormTest, AFolderMessageOffersExitOnly)
     r.ToNames = "BOB;";
     r.CcNames = "DAVE;";
     r.BccNames = "EVE;";
-    ws.ctx.Msgs = {r};
-    ws.ctx.MsgTexts = {""};
+    shown.Msgs = {r};
+    shown.MsgTexts = {""};
     put(inMailbox("4711.tms"), "Kept\r\ntext\r\n");
-    ws.ctx.MsgRemoved = ws.ctx.MsgSaved = true;
 
     make();
-    ASSERT_TRUE(form->fillFromFolderRecord(0));
+    ASSERT_TRUE(form->fillFromFolderRecord(shown, 0));
     EXPECT_EQ(text("SentFrom"), "ANN");
     EXPECT_EQ(text("SentOn"), "02/24/2008 09:05:00");
     EXPECT_EQ(text("UrgentFld"), "URGENT!");
@@ -129,9 +128,8 @@ TEST_F(ReadMsgFormTest, AFolderMessageOffersExitOnly)
     EXPECT_EQ(button("ExitBtn")->text(), "E&xit");
     EXPECT_TRUE(button("btnMarkAsRead")->isHidden());
     EXPECT_EQ(form->MsgTextPath(), inMailbox("4711.tms"));
-    EXPECT_EQ(ws.ctx.Msgs[0].TextFileName, "4711.tms");
-    EXPECT_FALSE(ws.ctx.MsgRemoved);
-    EXPECT_FALSE(ws.ctx.MsgSaved);
+    EXPECT_EQ(shown.Msgs[0].TextFileName, "4711.tms");
+    EXPECT_EQ(form->outcome().left, ReadOutcome::Left::Exit);
 }
 
 TEST_F(ReadMsgFormTest, ANewMessageOffersKeepAsNewAndMarkAsRead)
@@ -152,32 +150,33 @@ TEST_F(ReadMsgFormTest, ANewMessageOffersKeepAsNewAndMarkAsRead)
 TEST_F(ReadMsgFormTest, HowTheWindowWasLeft)
 {
     make();
-    form->setFolderPicker([this] {
-        ws.ctx.TmpFolder = "Deleted";
-        return true;
-    });
+    form->setFolderPicker([] { return std::optional<QString>("Deleted"); });
+    using Left = ReadOutcome::Left;
     const struct {
         const char *how;
         bool newMessage;
         std::function<void()> act;
-        bool closed, removed, saved, keepAsNew, markedAsRead;
+        bool closed;
+        Left left;
+        bool removed, saved, keepAsNew, markedAsRead;
     } cases[] = {
-        {"Exit", false, [&] { button("ExitBtn")->click(); }, true, false, false, false, false},
-        {"Keep As New", true, [&] { button("ExitBtn")->click(); }, true, false, false, true, false},
+        {"Exit", false, [&] { button("ExitBtn")->click(); }, true, Left::Exit, false, false, false, false},
+        {"Keep As New", true, [&] { button("ExitBtn")->click(); }, true, Left::KeepAsNew, false, false, true, false},
         {"Delete, Yes", true,
          [&] {
-             ws.ui.queueAnswer(MsgAnswer::Yes);
+             st.ui.queueAnswer(MsgAnswer::Yes);
              button("DeleteBtn")->click();
          },
-         true, true, false, false, false},
+         true, Left::Deleted, true, false, false, false},
         {"Delete, No", true,
          [&] {
-             ws.ui.queueAnswer(MsgAnswer::No);
+             st.ui.queueAnswer(MsgAnswer::No);
              find<QAction>("Delete1")->trigger();
          },
-         false, false, false, false, false},
-        {"Save", false, [&] { button("SaveBtn")->click(); }, true, true, true, false, false},
-        {"Mark As Read", true, [&] { button("btnMarkAsRead")->click(); }, true, true, false, false, true},
+         false, Left::Exit, false, false, false, false},
+        {"Save", false, [&] { button("SaveBtn")->click(); }, true, Left::Saved, true, true, false, false},
+        {"Mark As Read", true, [&] { button("btnMarkAsRead")->click(); }, true, Left::MarkedAsRead, true, false,
+         false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
@@ -185,14 +184,16 @@ TEST_F(ReadMsgFormTest, HowTheWindowWasLeft)
         form->FormActivate();
         c.act();
         EXPECT_EQ(form->isClosing(), c.closed);
-        EXPECT_EQ(ws.ctx.MsgRemoved, c.removed);
-        EXPECT_EQ(ws.ctx.MsgSaved, c.saved);
-        EXPECT_EQ(form->KeepAsNew, c.keepAsNew);
-        EXPECT_EQ(form->MarkedAsRead, c.markedAsRead);
+        const ReadOutcome &o = form->outcome();
+        EXPECT_EQ(o.left, c.left);
+        EXPECT_EQ(o.MsgRemoved(), c.removed);
+        EXPECT_EQ(o.MsgSaved(), c.saved);
+        EXPECT_EQ(o.KeepAsNew(), c.keepAsNew);
+        EXPECT_EQ(o.MarkedAsRead(), c.markedAsRead);
     }
     EXPECT_EQ(recordsIn(deletedPath()).size(), 1u);
     EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
-    for (const ShownBox &b : ws.ui.boxes) {
+    for (const ShownBox &b : st.ui.boxes) {
         EXPECT_EQ(b.text, "Delete this message?");
         EXPECT_EQ(b.kind, MsgKind::Information);
     }
@@ -204,20 +205,20 @@ TEST_F(ReadMsgFormTest, ClosingTheWindowAsksTheDeleteQuestion)
     form->show();
     form->FormActivate();
 
-    ws.ui.queueAnswer(MsgAnswer::No);
+    st.ui.queueAnswer(MsgAnswer::No);
     form->close();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(ws.ctx.MsgRemoved);
+    EXPECT_FALSE(form->outcome().MsgRemoved());
 
-    ws.ui.queueAnswer(MsgAnswer::No);
+    st.ui.queueAnswer(MsgAnswer::No);
     find<QAction>("Exit1")->trigger(); // the menu's Exit only closes: the same question
     EXPECT_TRUE(form->isVisible());
 
-    ws.ui.queueAnswer(MsgAnswer::Yes);
+    st.ui.queueAnswer(MsgAnswer::Yes);
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(ws.ctx.MsgRemoved);
-    EXPECT_EQ(ws.ui.texts(), (std::vector<QString>(3, "Delete this message?")));
+    EXPECT_EQ(form->outcome().left, ReadOutcome::Left::Deleted);
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>(3, "Delete this message?")));
 }
 
 TEST_F(ReadMsgFormTest, ReadOnlyUsersCannotReply)
@@ -240,13 +241,13 @@ TEST_F(ReadMsgFormTest, ReadOnlyUsersCannotReply)
     } cases[] = {{"0", true}, {"1", true}, {"2", false}, {"", false}, {"7", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.privilege);
-        ws.ctx.settings.Privilege = c.privilege;
+        st.ws.settings.Privilege = c.privilege;
         form->FormPaint();
         EXPECT_EQ(replyEnabled(), c.mayReply ? all : none);
         EXPECT_TRUE(button("DeleteBtn")->isEnabled());
         EXPECT_TRUE(find<QAction>("Delete1")->isEnabled());
     }
-    ws.ctx.settings.Privilege = "1";
+    st.ws.settings.Privilege = "1";
     form->FormPaint();
     button("ReplyAllBtn")->click();
     ASSERT_EQ(replies.size(), 1u);
@@ -282,7 +283,7 @@ TEST_F(ReadMsgFormTest, TheReceiptIsSentOncePerShowing)
     make().fill(sample(true), true);
     form->FormActivate();
     EXPECT_EQ(text("ReceiptMsgFld"), "Receipt Sent");
-    EXPECT_TRUE(form->receiptSent());
+    EXPECT_TRUE(form->outcome().receiptSent);
     EXPECT_FALSE(find<QCheckBox>("SendReceiptBox")->isChecked());
     EXPECT_TRUE(memo("ReceiptMsg").startsWith("RECEIPT: The following message was read by: BOB\n\n>Hello Bob"));
     form->FormActivate(); // back from a reply
@@ -292,48 +293,43 @@ TEST_F(ReadMsgFormTest, TheReceiptIsSentOncePerShowing)
 
 TEST_F(ReadMsgFormTest, AReceiptThatDidNotGoOutIsNotShownAsSent)
 {
-    ws.files.failPathContaining = "ANN.m01";
+    st.files.failPathContaining = "ANN.m01";
     make().fill(sample(true), true);
     form->FormActivate();
     EXPECT_EQ(text("ReceiptMsgFld"), "");
-    EXPECT_FALSE(form->receiptSent());
-    EXPECT_EQ(ws.ui.boxes.size(), 1u);
+    EXPECT_FALSE(form->outcome().receiptSent);
+    EXPECT_EQ(st.ui.boxes.size(), 1u);
     EXPECT_TRUE(queueFiles().isEmpty());
 }
 
 TEST_F(ReadMsgFormTest, ASaveOrMarkThatFailsKeepsTheWindowOpen)
 {
     make();
-    form->setFolderPicker([this] {
-        ws.ctx.TmpFolder = "WORK";
-        return true;
-    });
-    ws.files.failPathContaining = "mailbox/WORK.mbx";
+    form->setFolderPicker([] { return std::optional<QString>("WORK"); });
+    st.files.failPathContaining = "mailbox/WORK.mbx";
     form->fill(sample(), true);
     form->FormActivate();
     button("SaveBtn")->click();
     EXPECT_FALSE(form->isClosing());
-    EXPECT_FALSE(ws.ctx.MsgRemoved);
-    EXPECT_FALSE(ws.ctx.MsgSaved);
+    EXPECT_EQ(form->outcome().left, ReadOutcome::Left::Exit);
 
-    ws.files.failPathContaining = "mailbox/_iBOB.mbx";
+    st.files.failPathContaining = "mailbox/_iBOB.mbx";
     button("btnMarkAsRead")->click();
     EXPECT_FALSE(form->isClosing());
-    EXPECT_FALSE(ws.ctx.MsgRemoved);
-    EXPECT_FALSE(form->MarkedAsRead);
+    EXPECT_EQ(form->outcome().left, ReadOutcome::Left::Exit);
 
-    EXPECT_EQ(ws.ui.boxes.size(), 2u);
+    EXPECT_EQ(st.ui.boxes.size(), 2u);
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
 }
 
 TEST_F(ReadMsgFormTest, CancellingThePickerSavesNothing)
 {
     make();
-    form->setFolderPicker([] { return false; });
+    form->setFolderPicker([] { return std::optional<QString>(); });
     form->fill(sample(), false);
     button("SaveBtn")->click();
     EXPECT_FALSE(form->isClosing());
-    EXPECT_FALSE(ws.ctx.MsgSaved);
+    EXPECT_FALSE(form->outcome().MsgSaved());
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
 }
 
@@ -367,7 +363,7 @@ TEST_F(ReadMsgFormTest, GeometryComesFromAndGoesToTheSettingsFile)
 
     form->show();
     form->resizeOuter(640, 450);
-    IniProfile ini(ws.files, tmp.filePath("NORVANE.INI"));
+    IniProfile ini(st.files, tmp.filePath("NORVANE.INI"));
     EXPECT_EQ(ini.readInt("frmRead", "Width", 0), 640);
     EXPECT_EQ(ini.readInt("frmRead", "Height", 0), 450);
     EXPECT_EQ(msg->width(), 640 - TReadMsgForm::kFrameWidth - 162);

@@ -25,18 +25,18 @@ class TwoWorkstations : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     QString net = tmp.filePath("net");
-    Workstation ann{net, tmp.filePath("ann"), "ANN"};
-    Workstation bob{net, tmp.filePath("bob"), "BOB"};
+    Station ann{net, tmp.filePath("ann"), "ANN"};
+    Station bob{net, tmp.filePath("bob"), "BOB"};
 
     void SetUp() override
     {
         for (const char *d : {"net/queue", "ann/mailbox", "bob/mailbox"})
             QDir().mkpath(tmp.filePath(d));
-        for (Workstation *w : {&ann, &bob}) {
-            ComputeFolderBases(w->ctx);
-            w->ctx.iniPath = tmp.filePath(w->ctx.settings.UserName + ".INI");
-            w->ctx.settings.Privilege = "1";
-            w->ctx.settings.LastFolder = "Outbox";
+        for (Station *w : {&ann, &bob}) {
+            ComputeFolderBases(w->ws);
+            w->ws.iniPath = tmp.filePath(w->ws.settings.UserName + ".INI");
+            w->ws.settings.Privilege = "1";
+            w->ws.settings.LastFolder = "Outbox";
         }
     }
     QStringList queue(const QString &pattern) const { return QDir(net + "/queue").entryList({pattern}, QDir::Files); }
@@ -60,16 +60,16 @@ protected:
 TEST_F(TwoWorkstations, AMessageWithAReceiptTravelsBothWays)
 {
     // ANN sends.
-    ASSERT_EQ(SendMessage(ann.ctx, kMultiRecipientCaller, {"BOB"}, {}, {}, false, true, {"Budget meeting at 3", "Ann"}),
+    ASSERT_EQ(SendMessage(ann.ws, ann.dir, kMultiRecipientCaller, {"BOB"}, {}, {}, false, true, {"Budget meeting at 3", "Ann"}),
               DispatchResult::Yes);
     ASSERT_EQ(queue("BOB.m*"), QStringList{"BOB.m01"});
     EXPECT_EQ(QFileInfo(tmp.filePath("ann/mailbox/_oANN.mbx")).size(), 932); // her Outbox copy
 
     // BOB's poll finds it and his Message Inbox lists it in bold.
-    const PollResult found = CheckForMsgs(bob.ctx, false);
+    const PollResult found = CheckForMsgs(bob.ws, false);
     ASSERT_TRUE(found.show);
     EXPECT_EQ(bob.ui.beeps.size(), 1u);
-    TNewMsgsForm inbox(bob.ctx);
+    TNewMsgsForm inbox(bob.ws);
     inbox.BuildMsgList();
     auto *grid = inbox.findChild<QTableWidget *>("gridList");
     ASSERT_EQ(inbox.NewMsgCount(), 1);
@@ -88,8 +88,8 @@ TEST_F(TwoWorkstations, AMessageWithAReceiptTravelsBothWays)
     EXPECT_EQ(queue("ANN.m*"), QStringList{"ANN.m01"}); // no second receipt
 
     // ANN's poll finds the receipt.
-    ASSERT_TRUE(CheckForMsgs(ann.ctx, false).show);
-    TNewMsgsForm annInbox(ann.ctx);
+    ASSERT_TRUE(CheckForMsgs(ann.ws, false).show);
+    TNewMsgsForm annInbox(ann.ws);
     annInbox.BuildMsgList();
     ASSERT_EQ(annInbox.NewMsgCount(), 1);
     EXPECT_EQ(annInbox.findChild<QTableWidget *>("gridList")->item(0, 2)->text(), "BOB");
@@ -110,11 +110,10 @@ TEST_F(TwoWorkstations, AMessageWithAReceiptTravelsBothWays)
     button(&inbox, "DeleteBtn")->click();
     EXPECT_EQ(QFileInfo(tmp.filePath("bob/mailbox/_iBOB.mbx")).size(), 0);
     EXPECT_EQ(QFileInfo(tmp.filePath("bob/mailbox/_dBOB.mbx")).size(), 932);
-    bob.ctx.settings.LastFolder = "Deleted";
-    LoadFolderMsgs(bob.ctx);
-    ASSERT_EQ(bob.ctx.Msgs.size(), 1u);
-    EXPECT_TRUE(QFile::exists(tmp.filePath("bob/mailbox/" + bob.ctx.Msgs[0].TextFileName)));
-    EXPECT_EQ(bob.ctx.MsgTexts.value(0), "Budget meeting at 3");
+    const FolderMsgs deleted = LoadFolder(bob.ws, "Deleted");
+    ASSERT_EQ(deleted.Msgs.size(), 1u);
+    EXPECT_TRUE(QFile::exists(tmp.filePath("bob/mailbox/" + deleted.Msgs[0].TextFileName)));
+    EXPECT_EQ(deleted.MsgTexts.value(0), "Budget meeting at 3");
 
     // Nobody saw an error along the way.
     EXPECT_TRUE(ann.ui.boxes.empty());
@@ -123,19 +122,18 @@ TEST_F(TwoWorkstations, AMessageWithAReceiptTravelsBothWays)
 
 TEST_F(TwoWorkstations, ANewMessageDeletedFromTheListGoesToDeletedWithItsText)
 {
-    ASSERT_EQ(SendMessage(ann.ctx, kMultiRecipientCaller, {"BOB"}, {}, {}, true, false, {"Fire drill at 11"}),
+    ASSERT_EQ(SendMessage(ann.ws, ann.dir, kMultiRecipientCaller, {"BOB"}, {}, {}, true, false, {"Fire drill at 11"}),
               DispatchResult::Yes);
-    TNewMsgsForm inbox(bob.ctx);
+    TNewMsgsForm inbox(bob.ws);
     inbox.BuildMsgList();
     ASSERT_EQ(inbox.NewMsgCount(), 1);
     bob.ui.queueAnswer(MsgAnswer::Yes);
     inbox.findChild<QTableWidget *>("gridList")->setCurrentCell(0, 0);
     button(&inbox, "DeleteBtn")->click();
     EXPECT_TRUE(queue("*").isEmpty()); // both queue files gone
-    bob.ctx.settings.LastFolder = "Deleted";
-    LoadFolderMsgs(bob.ctx);
-    ASSERT_EQ(bob.ctx.Msgs.size(), 1u);
-    EXPECT_EQ(bob.ctx.Msgs[0].Urgent, 1);
-    EXPECT_EQ(bob.ctx.Msgs[0].Receipt, 2);
-    EXPECT_EQ(bob.ctx.MsgTexts.value(0), "Fire drill at 11");
+    const FolderMsgs deleted = LoadFolder(bob.ws, "Deleted");
+    ASSERT_EQ(deleted.Msgs.size(), 1u);
+    EXPECT_EQ(deleted.Msgs[0].Urgent, 1);
+    EXPECT_EQ(deleted.Msgs[0].Receipt, 2);
+    EXPECT_EQ(deleted.MsgTexts.value(0), "Fire drill at 11");
 }
