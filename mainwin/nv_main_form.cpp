@@ -2,6 +2,7 @@
 
 #include "admin/admin_password_dialog.h"
 #include "directory/groups.h"
+#include "directory/privileges.h"
 #include "directory/users.h"
 #include "directory/users_and_groups.h"
 #include "mainwin/about_box_dialog.h"
@@ -10,6 +11,7 @@
 #include "mainwin/presence.h"
 #include "mainwin/qt_msg_grid.h"
 #include "mainwin/settings.h"
+#include "mainwin/start_up.h"
 #include "platform/files.h"
 #include "platform/ini_profile.h"
 #include "platform/ui.h"
@@ -338,35 +340,6 @@ void TNvMainForm::showEvent(QShowEvent *e)
     }
 }
 
-void TNvMainForm::paintEvent(QPaintEvent *e)
-{
-    QMainWindow::paintEvent(e);
-    if (m_quit)
-        endProgram();
-    else if (m_started)
-        SetPrivileges();
-}
-
-bool TNvMainForm::StartUp()
-{
-    Timer1->stop();
-    Timer2->stop();
-    VersionFld->setText(VersionText(m_ws.Client));
-    const UsersLoad users = LoadUsers(m_ws, m_dir);
-    if (users == UsersLoad::Declined)
-        m_quit = true;
-    if (users == UsersLoad::Failed)
-        return false;
-    SetCurrentUser(m_ws, m_dir);
-    if (!LoadGroups(m_ws, m_dir))
-        return false;
-    refreshFolders();
-    SetTimers();
-    Timer1->start();
-    Timer2->stop();
-    return true;
-}
-
 void TNvMainForm::SetTimers()
 {
     // The settings window takes no value below 5 seconds; a file edited by hand gets the same floor.
@@ -522,37 +495,25 @@ void TNvMainForm::folderListClicked()
 void TNvMainForm::runStartUp()
 {
     Timer1->stop();
-    TUserSettings &s = m_ws.settings;
-    if (s.SettingsMissing) {
-        m_ws.ui.plain(texts::EnterSettingsFirst);
-        if (dirIsSet(m_ws.ServerDir) && LoadUsers(m_ws, m_dir) != UsersLoad::Loaded)
-            m_quit = true;
-        // The settings window takes over here once it exists; until then the
-        // settings stay missing and start-up is abandoned.
-        if (!dirIsSet(m_ws.ServerDir) || !dirIsSet(m_ws.LocalDir) || s.UserName.isEmpty())
-            m_quit = true;
-        else
-            s.SettingsMissing = false;
+    Timer2->stop();
+    const StartUpResult r = RunStartUp(m_ws, m_dir, m_shown);
+    m_quit = r.outcome == StartUpResult::Outcome::Abandoned;
+    if (m_quit) {
+        endProgram();
+        return;
     }
-    if (!m_quit) {
-        if (!StartUp())
-            m_closing = true;
+    VersionFld->setText(VersionText(m_ws.Client));
+    if (r.outcome == StartUpResult::Outcome::Closing) {
+        m_closing = true;
+    } else {
+        showFolders(r.folders);
+        SetTimers();
+        Timer1->start();
     }
-    if (!m_quit) {
-        gridList->setFocus();
-        // The users window takes over here once it exists.
-        if (m_dir.NoUsersFlag)
-            m_ws.ui.plain(texts::SetupUsersFirst);
-    }
-    // The login follows here once it exists; until then the remembered user is signed in.
-    if (!m_closing && !m_quit && s.StartMinimized)
+    gridList->setFocus();
+    if (r.minimize)
         minimizeApp();
-    if (!m_quit)
-        StampActivityFile(m_ws);
-    if (m_quit)
-        QTimer::singleShot(0, this, &TNvMainForm::endProgram);
-    else
-        SetPrivileges();
+    SetPrivileges();
 }
 
 void TNvMainForm::endProgram()
@@ -569,12 +530,14 @@ void TNvMainForm::endProgram()
 void TNvMainForm::SetPrivileges()
 {
     YourNameFld->setText(m_ws.settings.UserName);
-    const QString &p = m_ws.settings.Privilege;
-    const bool maySend = p == QLatin1String("0") || p == QLatin1String("1");
-    Q_UNUSED(maySend); // the composing windows arrive later; their commands stay disabled until then
-    const bool admin = p == QLatin1String("0");
-    Users1->setVisible(admin);
-    Groups1->setVisible(admin);
+    const Privileges p = privilegesFor(m_ws.settings.Privilege);
+    // The composing windows are still to come: their commands stay disabled until then.
+    constexpr bool composingWindows = false;
+    for (QToolButton *b : {CreateBtn, PhoneMsgBtn})
+        b->setEnabled(p.mayCreate && composingWindows);
+    Create1->setEnabled(p.mayCreate && composingWindows);
+    Users1->setVisible(p.mayAdminister);
+    Groups1->setVisible(p.mayAdminister);
 }
 
 void TNvMainForm::ConfirmExit()

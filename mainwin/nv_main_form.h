@@ -34,14 +34,16 @@ public:
     // The folder on display.
     const FolderMsgs &shownFolder() const { return m_shown; }
 
-    // The start-up sequence of the first show; public so tests can run it
-    // without a window system event.
+    // The start-up of the first show (RunStartUp), and what the window makes
+    // of it; public so tests can run it without a window system event.
     void runStartUp();
     bool startUpAbandoned() const;
     bool isClosing() const { return m_closing; }
 
     // Commands
     void ConfirmExit();
+    // The privilege rule applied to the commands: after start-up and after
+    // every login.
     void SetPrivileges();
     void showAbout();
     void showHelp();
@@ -86,13 +88,11 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
 
 private:
     void buildControls();
     void buildMenus();
     void endProgram();
-    bool StartUp();
     void focusMinimize();
 
     Workstation &m_ws;

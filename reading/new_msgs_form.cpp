@@ -183,13 +183,6 @@ void TNewMsgsForm::Timer1Timer()
         Timer1->start();
 }
 
-void TNewMsgsForm::paintEvent(QPaintEvent *e)
-{
-    QDialog::paintEvent(e);
-    if (ListEmpty)
-        requestClose();
-}
-
 void TNewMsgsForm::requestClose()
 {
     // Queued: a close from inside the show, or from a build run by a

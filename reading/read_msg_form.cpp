@@ -1,5 +1,6 @@
 #include "reading/read_msg_form.h"
 
+#include "directory/privileges.h"
 #include "platform/ini_profile.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
@@ -239,7 +240,7 @@ void TReadMsgForm::fill(const ReadMsgContent &msg, bool newMessage)
     btnMarkAsRead->setVisible(newMessage);
     m_outcome = ReadOutcome{};
     Closing = false;
-    FormPaint();
+    applyPrivileges();
     InMessage->setFocus();
 }
 
@@ -281,11 +282,7 @@ void TReadMsgForm::setPrintHandler(PrintHandler handler)
     updateCommandStates();
 }
 
-bool TReadMsgForm::mayReply() const
-{
-    const QString &p = m_ws.settings.Privilege;
-    return p == QLatin1String("0") || p == QLatin1String("1");
-}
+bool TReadMsgForm::mayReply() const { return privilegesFor(m_ws.settings.Privilege).mayReply; }
 
 void TReadMsgForm::updateCommandStates()
 {
@@ -313,7 +310,7 @@ void TReadMsgForm::FormActivate()
     }
 }
 
-void TReadMsgForm::FormPaint() { updateCommandStates(); }
+void TReadMsgForm::applyPrivileges() { updateCommandStates(); }
 
 void TReadMsgForm::LoadQuickReplys()
 {
@@ -443,12 +440,6 @@ void TReadMsgForm::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-void TReadMsgForm::paintEvent(QPaintEvent *e)
-{
-    FormPaint();
-    QDialog::paintEvent(e);
 }
 
 QSize TReadMsgForm::outerSize() const { return QSize(width() + kFrameWidth, height() + kFrameHeight); }

@@ -70,7 +70,8 @@ public:
 
     // ---- handlers, public so tests drive them as the user would
     void FormActivate();
-    void FormPaint();
+    // The privilege rule applied to the reply commands; run whenever the window is filled.
+    void applyPrivileges();
     void FormResize();
     void LoadQuickReplys();
     void SendReceipt();
@@ -92,7 +93,6 @@ protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void reject() override;
 

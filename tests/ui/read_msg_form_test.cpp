@@ -242,13 +242,13 @@ TEST_F(ReadMsgFormTest, ReadOnlyUsersCannotReply)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.privilege);
         st.ws.settings.Privilege = c.privilege;
-        form->FormPaint();
+        form->applyPrivileges();
         EXPECT_EQ(replyEnabled(), c.mayReply ? all : none);
         EXPECT_TRUE(button("DeleteBtn")->isEnabled());
         EXPECT_TRUE(find<QAction>("Delete1")->isEnabled());
     }
     st.ws.settings.Privilege = "1";
-    form->FormPaint();
+    form->applyPrivileges();
     button("ReplyAllBtn")->click();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].PresetTo, "ANN;BOB;CAROL;");
