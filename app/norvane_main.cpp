@@ -2,6 +2,7 @@
 #include "mainwin/nv_main_form.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/message_texts.h"
 #include "platform/qt_ui.h"
 #include "platform/workstation.h"
 
@@ -10,7 +11,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Norvane"));
+    QApplication::setApplicationName(nv::message_texts::AppTitle);
     QApplication::setQuitOnLastWindowClosed(false);
 
     nv::QtUi ui;

@@ -2,6 +2,8 @@
 // Messages of dispatch and the composing windows, kept in one place. The
 // messages that name a routine are built from the routine's name and the
 // pieces below; a path or a user name stands between two pieces.
+#include "platform/message_texts.h"
+
 #include <QString>
 
 namespace nv::compose_texts {
@@ -17,9 +19,9 @@ inline const QString TextFileWrite = QStringLiteral("(): Unable to write to mess
 inline const QString MailboxOpen = QStringLiteral("(): Unable to open mailbox: \"");
 // "Error in " + routine + QueueFull1 + user + QueueFull2
 inline const QString QueueFull1 = QStringLiteral("(): The message queue of \"");
-inline const QString QueueFull2 = QStringLiteral("\" is full.  Data was not saved.");
-inline const QString PathEnd = QStringLiteral("\".");
-inline const QString PathEndNotSaved = QStringLiteral("\".  Data was not saved.");
+inline const QString &QueueFull2 = message_texts::QueueFullEnd;
+using message_texts::PathEnd;
+using message_texts::PathEndNotSaved;
 
 // Routine names inside the messages, by caller.
 inline const QString MultiSendRoutine = QStringLiteral("NvCommon.SendMsgToUser");

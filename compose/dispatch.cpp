@@ -41,12 +41,6 @@ QString textWriteMessage(const QString &routine, const QString &path)
     return texts::ErrorIn + routine + texts::TextFileWrite + path + texts::PathEndNotSaved;
 }
 
-bool usableFileBase(const QString &base)
-{
-    return !base.isEmpty() && !base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\'))
-        && !base.contains(QChar(u'\0')) && base != QLatin1String(".") && base != QLatin1String("..");
-}
-
 // What an existing Outbox file holds, read as the caller reads it.
 struct OutboxRead {
     std::vector<TMsgInfoRec> recs;
@@ -328,7 +322,7 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
     const QString path = FolderFilePath(ws, kOutboxFolder);
     // Without a local directory or with a user name that cannot name a file
     // there is no Outbox file to write: the write fails as such.
-    if (!dirIsSet(ws.LocalDir) || !usableFileBase(ws.OutboxBase)) {
+    if (!dirIsSet(ws.LocalDir) || !usableAsFileName(ws.OutboxBase)) {
         ws.ui.error(infoWriteMessage(caller.outboxRoutine, path));
         return DispatchResult::Yes;
     }

@@ -5,6 +5,7 @@
 #include "directory/users_and_groups.h"
 #include "platform/codec.h"
 #include "platform/files.h"
+#include "platform/message_texts.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "store/helpers.h"
@@ -24,7 +25,6 @@ const QString kGroupsDatInvalid = QStringLiteral("Error in LoadGroups(): Invalid
 const QString kGroupsDatDelete1 = QStringLiteral("Error in LoadGroups(): Unable to delete \"");
 const QString kGroupsDatDelete2 = QStringLiteral("\": ");
 const QString kWriteGroup1 = QStringLiteral("Error in NvCommon.WriteGroupFile(): Unable to write to group file: \"");
-const QString kWriteGroup2 = QStringLiteral("\".  Data was not saved.");
 const QString kMembersAccess = QStringLiteral("Error in LoadMembersArr(): File access error on Group file: ");
 const QString kMembersInvalid = QStringLiteral("Error in LoadMembersArr(): Invalid Group file encountered.");
 
@@ -84,7 +84,7 @@ TGroupRec decodeGroupRec(const char *p)
 QString memberFilePath(const Workstation &ws, const QString &name)
 {
     const QString cut = CutAtNul(name);
-    if (!nameIsSafeForFile(cut))
+    if (!usableAsFileName(cut))
         return QString();
     return serverFilePath(ws, cut + kMemberExt);
 }
@@ -155,7 +155,7 @@ bool WriteGroupFile(Workstation &ws, const QString &name, const QStringList &mem
     const QString path = memberFilePath(ws, cut);
     if (path.isEmpty()) {
         // A name with a separator in it names no member file.
-        ws.ui.error(kWriteGroup1 + Files::join(ws.ServerDir, cut + kMemberExt) + kWriteGroup2);
+        ws.ui.error(kWriteGroup1 + Files::join(ws.ServerDir, cut + kMemberExt) + message_texts::PathEndNotSaved);
         return false;
     }
     QByteArray data;
@@ -166,7 +166,7 @@ bool WriteGroupFile(Workstation &ws, const QString &name, const QStringList &mem
         data += "\r\n";
     }
     if (!ws.files.writeWhole(path, data)) {
-        ws.ui.error(kWriteGroup1 + path + kWriteGroup2);
+        ws.ui.error(kWriteGroup1 + path + message_texts::PathEndNotSaved);
         return false;
     }
     return true;

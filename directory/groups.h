@@ -54,7 +54,7 @@ void SortGroups(UsersAndGroups &dir);
 void SortMembers(QStringList &members);
 
 // The member file of a group, as found in the network directory; empty when
-// the name cannot name a file there (a separator in it, or no name).
+// the name cannot become a file name (usableAsFileName).
 QString memberFilePath(const Workstation &ws, const QString &name);
 
 // A group as offered among recipients: "(g)" + name, cut to 19 characters.

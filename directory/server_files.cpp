@@ -21,20 +21,9 @@ QString serverFilePath(const Workstation &ws, const QString &fileName)
     return found.isEmpty() ? exact : ws.serverFile(found.first());
 }
 
-bool nameIsSafeForFile(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
 bool isReadFailure(const FileError &err)
 {
     return err.code == EIO || err.code == EISDIR || err.code == EINVAL;
-}
-
-bool rewriteWhole(Files &files, const QString &path, const QByteArray &data)
-{
-    FileError err;
-    return files.writeWhole(path, data, &err);
 }
 
 bool renameNoReplace(Files &files, const QString &from, const QString &to)

@@ -16,18 +16,9 @@ struct FileError;
 // not set.
 QString serverFilePath(const Workstation &ws, const QString &fileName);
 
-// A name from a file or a record may become part of a file name only when it
-// holds no directory separator (and is not empty): it never names a file
-// outside the network directory.
-bool nameIsSafeForFile(const QString &name);
-
 // readAll opens and reads in one call: these errors come from reading a file
 // that did open (a record that cannot be read), the others from opening it.
 bool isReadFailure(const FileError &err);
-
-// Rewrites a file whole through Files::writeWhole, always with an error
-// record: writeWhole only keeps the old file on a full disk when it can tell.
-bool rewriteWhole(Files &files, const QString &path, const QByteArray &data);
 
 // Renames without replacing an existing file, as the older clients' rename
 // does: the older copy of a file is never lost.

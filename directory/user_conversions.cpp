@@ -4,6 +4,7 @@
 #include "directory/server_files.h"
 #include "directory/user_rec.h"
 #include "platform/files.h"
+#include "platform/message_texts.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "store/short_string.h"
@@ -11,8 +12,6 @@
 namespace nv {
 
 namespace {
-
-const QString kDataNotSaved = QStringLiteral("\".  Data was not saved.");
 
 // Version 2.8.
 const QString k28Access = QStringLiteral("Error 0040: File access error on ver 2.8 User file");
@@ -121,8 +120,8 @@ Result28 convert28(Workstation &ws, const QString &path)
     const QString newPath = serverFilePath(ws, kNewUsersFileName);
     // Created now, written whole at the end: a directory that takes no file
     // is found before anyone is asked anything.
-    if (!rewriteWhole(ws.files, newPath, QByteArray())) {
-        ws.ui.error(k28NewFile + newPath + kDataNotSaved);
+    if (!ws.files.writeWhole(newPath, QByteArray())) {
+        ws.ui.error(k28NewFile + newPath + message_texts::PathEndNotSaved);
         return Result28::Failed;
     }
     if (!data) {
@@ -182,8 +181,8 @@ Result28 convert28(Workstation &ws, const QString &path)
         out += encodeUserRec(admin);
     }
 
-    if (!rewriteWhole(ws.files, newPath, out)) {
-        ws.ui.error(k28NewFile + newPath + kDataNotSaved);
+    if (!ws.files.writeWhole(newPath, out)) {
+        ws.ui.error(k28NewFile + newPath + message_texts::PathEndNotSaved);
         return Result28::Failed;
     }
 
@@ -214,8 +213,8 @@ bool convert01(Workstation &ws, const QString &path)
         return false;
     }
     const QString newPath = serverFilePath(ws, kNewUsersFileName);
-    if (!rewriteWhole(ws.files, newPath, QByteArray())) {
-        ws.ui.error(k01NewFile + newPath + kDataNotSaved);
+    if (!ws.files.writeWhole(newPath, QByteArray())) {
+        ws.ui.error(k01NewFile + newPath + message_texts::PathEndNotSaved);
         return false;
     }
     if (!data) {
@@ -246,8 +245,8 @@ bool convert01(Workstation &ws, const QString &path)
                 usePassword = kYes;
             } else {
                 const QString noLogins = serverFilePath(ws, kNoLoginsFileName);
-                if (!rewriteWhole(ws.files, noLogins, QByteArray()))
-                    ws.ui.error(k01NoLoginsFile + noLogins + kDataNotSaved);
+                if (!ws.files.writeWhole(noLogins, QByteArray()))
+                    ws.ui.error(k01NoLoginsFile + noLogins + message_texts::PathEndNotSaved);
                 ws.ui.information(k01LoginOff);
                 usePassword = kNo;
             }
@@ -259,8 +258,8 @@ bool convert01(Workstation &ws, const QString &path)
         out += encodeUserRec(rec);
     }
 
-    if (!rewriteWhole(ws.files, newPath, out)) {
-        ws.ui.error(k01NewFile + newPath + kDataNotSaved);
+    if (!ws.files.writeWhole(newPath, out)) {
+        ws.ui.error(k01NewFile + newPath + message_texts::PathEndNotSaved);
         return false;
     }
     // An older "users01.dat" is never replaced.

@@ -5,6 +5,7 @@
 #include "directory/user_conversions.h"
 #include "directory/users_and_groups.h"
 #include "platform/files.h"
+#include "platform/message_texts.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 
@@ -21,7 +22,6 @@ const QString kConvertNow = QStringLiteral("Your Norvane User file must be conve
 const QString kSettingsSaveFailed = QStringLiteral("Error encountered in SaveUsers(): Unable to open the \"users.dat\" "
                                                    "file for writing.  Changes were not saved.");
 const QString kEditSaveFailed1 = QStringLiteral("Error in EditUser.SaveUsers(): Unable to write to user file: \"");
-const QString kEditSaveFailed2 = QStringLiteral("\".  Data was not saved.");
 
 // Which opening of the file a failure belongs to.
 enum class Pass { First, AfterConvert01, AfterConvertVersion };
@@ -159,7 +159,7 @@ bool EditUsersSaveUsers(Workstation &ws, const UsersAndGroups &dir)
     if (writeUsersFile(ws, dir, path))
         return true;
     ws.ui.error(kEditSaveFailed1 + (path.isEmpty() ? Files::join(ws.ServerDir, kUsersFileName) : path) +
-                 kEditSaveFailed2);
+                 message_texts::PathEndNotSaved);
     return false;
 }
 

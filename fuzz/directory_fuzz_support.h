@@ -4,7 +4,7 @@
 #include "directory/users_and_groups.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/null_ui.h"
 #include "platform/workstation.h"
 
 #include <QByteArray>
@@ -18,7 +18,7 @@
 namespace nvfuzz {
 
 // Answers every question from a bit of the input; shows nothing.
-class SilentUi final : public nv::Ui {
+class SilentUi final : public nv::NullUi {
 public:
     explicit SilentUi(std::uint32_t bits = 0) : m_bits(bits) {}
     nv::MsgAnswer message(nv::MsgKind, const QString &text, nv::MsgButtons buttons) override
@@ -34,14 +34,6 @@ public:
         m_bits = (m_bits >> 1) | (b ? 0x80000000u : 0u);
         return b;
     }
-    void beep(int) override {}
-    void restoreApp() override {}
-    void bringToFront() override {}
-    void flash() override {}
-    bool isMinimized() const override { return false; }
-    void minimizeApp() override {}
-    int showModal(QObject *) override { return 0; }
-    void help(int) override {}
 
     QString lastText;
 

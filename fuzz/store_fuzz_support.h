@@ -3,7 +3,7 @@
 // directory per run with its mailbox, and checks of the layouts' promises.
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/null_ui.h"
 #include "platform/workstation.h"
 #include "store/helpers.h"
 #include "store/msg_info_rec.h"
@@ -18,21 +18,14 @@
 
 namespace nvstorefuzz {
 
-class SilentUi final : public nv::Ui {
+// Counts the boxes and answers Yes to every question.
+class SilentUi final : public nv::NullUi {
 public:
     nv::MsgAnswer message(nv::MsgKind, const QString &, nv::MsgButtons buttons) override
     {
         ++shown;
         return buttons == nv::MsgButtons::YesNo ? nv::MsgAnswer::Yes : nv::MsgAnswer::Ok;
     }
-    void beep(int) override {}
-    void restoreApp() override {}
-    void bringToFront() override {}
-    void flash() override {}
-    bool isMinimized() const override { return false; }
-    void minimizeApp() override {}
-    int showModal(QObject *) override { return 0; }
-    void help(int) override {}
     int shown = 0;
 };
 

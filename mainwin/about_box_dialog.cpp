@@ -1,5 +1,7 @@
 #include "mainwin/about_box_dialog.h"
 
+#include "platform/message_texts.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,7 +39,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     picture->setPixmap(aboutPicture());
     grid->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
 
-    auto *product = new QLabel(QStringLiteral("Norvane"), this);
+    auto *product = new QLabel(message_texts::AppTitle, this);
     product->setObjectName(QStringLiteral("ProductName"));
     QFont f = product->font();
     f.setPointSizeF(f.pointSizeF() * 1.6);

@@ -4,6 +4,12 @@
 
 namespace nv::texts {
 
+// The message list's headings.
+inline const QString HeadUrgent = QStringLiteral("!");
+inline const QString HeadReceived = QStringLiteral("Received");
+inline const QString HeadFrom = QStringLiteral("From");
+inline const QString HeadMessage = QStringLiteral("Message");
+
 inline const QString MessagesFor = QStringLiteral("Messages for:");
 inline const QString CreateCaption = QStringLiteral("&Create");
 inline const QString PhoneMsgCaption = QStringLiteral("&Phone Msg");
@@ -41,6 +47,12 @@ inline const QString ExitQuestion =
 inline const QString NetworkLost =
     QStringLiteral("Error 0030: Unable to locate Norvane network directory.  Your network may have gone down.");
 inline const QString InboxEmpty = QStringLiteral("Your inbox is empty.");
+
+// Presence; a path stands between StampWrite1 and the ending "\".".
+inline const QString StampNoActivityDir = QStringLiteral("Error 0029: Unable to create User Activity directory!");
+inline const QString StampWrite1 =
+    QStringLiteral("Error encountered in NvMainForm.StampActivityFile(): Unable to write activity file: \"");
+inline const QString LoggedInNoActivityDir = QStringLiteral("Error 0019: Unable to create User Activity directory!");
 inline const QString DeleteCurrentQuestion = QStringLiteral("Delete the current message?");
 
 } // namespace nv::texts

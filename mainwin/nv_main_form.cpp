@@ -14,6 +14,7 @@
 #include "mainwin/start_up.h"
 #include "platform/files.h"
 #include "platform/ini_profile.h"
+#include "platform/message_texts.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/new_msgs_form.h"
@@ -79,7 +80,7 @@ TNvMainForm::TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
     : QMainWindow(parent), m_ws(ws), m_dir(dir)
 {
     setObjectName(QStringLiteral("NvMainForm"));
-    setWindowTitle(QStringLiteral("Norvane"));
+    setWindowTitle(message_texts::AppTitle);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

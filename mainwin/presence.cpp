@@ -1,20 +1,16 @@
 #include "mainwin/presence.h"
 
+#include "mainwin/main_texts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/message_texts.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
+#include "store/helpers.h"
 
 namespace nv {
 
 namespace {
-
-// A name holding a separator never becomes a path: its file counts as missing.
-bool usableName(const QString &user)
-{
-    return !user.isEmpty() && !user.contains(QLatin1Char('/')) && !user.contains(QLatin1Char('\\')) &&
-           !user.contains(QChar(0)) && user != QLatin1String(".") && user != QLatin1String("..");
-}
 
 bool ensureActivityDir(Workstation &ws)
 {
@@ -43,25 +39,24 @@ void StampActivityFile(Workstation &ws)
     if (ws.ServerDir.isEmpty() || user.isEmpty())
         return;
     if (!ensureActivityDir(ws)) {
-        ws.ui.plain(QStringLiteral("Error 0029: Unable to create User Activity directory!"));
+        ws.ui.plain(texts::StampNoActivityDir);
         return;
     }
-    if (!usableName(user))
+    if (!usableAsFileName(user))
         return;
     const QString path = activityFilePath(ws, user);
     if (!ws.files.overwrite(path, QByteArrayLiteral("XX")))
-        ws.ui.plain(QStringLiteral("Error encountered in NvMainForm.StampActivityFile(): Unable to write activity file: \"") +
-                     path + QStringLiteral("\"."));
+        ws.ui.plain(texts::StampWrite1 + path + message_texts::PathEnd);
 }
 
 bool UserLoggedIn(Workstation &ws, const QString &user)
 {
     const QDateTime now = ws.clock.now();
     if (!ensureActivityDir(ws)) {
-        ws.ui.plain(QStringLiteral("Error 0019: Unable to create User Activity directory!"));
+        ws.ui.plain(texts::LoggedInNoActivityDir);
         return false;
     }
-    if (!usableName(user))
+    if (!usableAsFileName(user)) // never a path: its file counts as missing
         return false;
     const auto stamp = ws.files.lastModified(activityFilePath(ws, user));
     if (!stamp)

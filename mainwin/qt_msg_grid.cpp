@@ -48,8 +48,7 @@ void setupMsgGrid(QTableWidget *grid, int rowHeight)
     if (f.pointSizeF() > 8.5)
         f.setPointSizeF(f.pointSizeF() - 1);
     grid->setFont(f);
-    const QStringList heads = {QStringLiteral("!"), QStringLiteral("Received"), QStringLiteral("From"),
-                               QStringLiteral("Message")};
+    const QStringList heads = {texts::HeadUrgent, texts::HeadReceived, texts::HeadFrom, texts::HeadMessage};
     const QStringList hints = {texts::HintUrgent, texts::HintReceived, texts::HintFrom, texts::HintMessage};
     for (int c = 0; c < 4; ++c) {
         auto *item = new QTableWidgetItem(heads[c]);

@@ -1,10 +1,12 @@
 #pragma once
-// The pieces the messages of every layer end with: a path in a message
-// stands between double quotes, and a failed write ends with ".  Data was
-// not saved.".
+// The title every box of the program carries, and the pieces the messages
+// of every layer end with: a path in a message stands between double
+// quotes, and a failed write ends with ".  Data was not saved.".
 #include <QString>
 
 namespace nv::message_texts {
+
+inline const QString AppTitle = QStringLiteral("Norvane");
 
 inline const QString PathEnd = QStringLiteral("\".");
 inline const QString PathEndNotSaved = QStringLiteral("\".  Data was not saved.");

@@ -1,5 +1,7 @@
 #include "platform/qt_ui.h"
 
+#include "platform/message_texts.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -21,7 +23,7 @@ QtUi::QtUi() { initResources(); }
 MsgAnswer QtUi::message(MsgKind kind, const QString &text, MsgButtons buttons)
 {
     QMessageBox box(m_main);
-    box.setWindowTitle(QStringLiteral("Norvane"));
+    box.setWindowTitle(message_texts::AppTitle);
     box.setText(text);
     switch (kind) {
     case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;

@@ -1,6 +1,9 @@
 #pragma once
 // Captions and messages of the Message Inbox and the read window, kept in
 // one place. A path or a name stands between the two pieces of a quoted text.
+#include "mainwin/main_texts.h"
+#include "platform/message_texts.h"
+
 #include <QString>
 
 namespace nv::reading_texts {
@@ -8,8 +11,9 @@ namespace nv::reading_texts {
 // ---- Message Inbox window
 inline const QString NewMsgsCaption = QStringLiteral("Message Inbox");
 inline const QString OkCaption = QStringLiteral("&Ok");
-inline const QString ReadCaption = QStringLiteral("&Read");
-inline const QString DeleteCaption = QStringLiteral("&Delete");
+// The same captions as the main window's.
+using texts::DeleteCaption;
+using texts::ReadCaption;
 inline const QString MarkAsReadCaption = QStringLiteral("&Mark As Read");
 
 inline const QString NewMsgsNoLocalDir =
@@ -43,12 +47,12 @@ inline const QString ReplyCaption = QStringLiteral("&Reply");
 inline const QString ReplyAllCaption = QStringLiteral("Reply &All");
 inline const QString SaveCaption = QStringLiteral("&Save");
 inline const QString PrintCaption = QStringLiteral("&Print");
-inline const QString ExitCaption = QStringLiteral("E&xit");
+using texts::ExitCaption;
 inline const QString KeepAsNewCaption = QStringLiteral("Keep As &New");
 
-inline const QString FileMenu = QStringLiteral("&File");
+using texts::FileMenu;
 inline const QString EditMenu = QStringLiteral("&Edit");
-inline const QString MessageMenu = QStringLiteral("&Message");
+using texts::MessageMenu;
 inline const QString CutCaption = QStringLiteral("Cu&t");
 inline const QString CopyCaption = QStringLiteral("&Copy");
 inline const QString PasteCaption = QStringLiteral("&Paste");
@@ -66,7 +70,7 @@ inline const QString ReceiptWriteText1 =
     QStringLiteral("Error in ReadMsgForm.SendReceipt(): Unable to write to message text file: \"");
 // + the sender's name + ReceiptQueueFull2
 inline const QString ReceiptQueueFull1 = QStringLiteral("Error in ReadMsgForm.SendReceipt(): The message queue of \"");
-inline const QString ReceiptQueueFull2 = QStringLiteral("\" is full.  Data was not saved.");
+inline const QString &ReceiptQueueFull2 = message_texts::QueueFullEnd;
 
 inline const QString ReadMsgNoLocalDir = QStringLiteral("Error 0031: The Local working directory has not been designated.");
 inline const QString ReadMsgOpenMailbox1 =
@@ -77,7 +81,7 @@ inline const QString ReadMsgWriteInfo1 =
     QStringLiteral("Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message info file: \"");
 
 // Endings of the quoted texts.
-inline const QString PathEnd = QStringLiteral("\".");
-inline const QString PathEndNotSaved = QStringLiteral("\".  Data was not saved.");
+using message_texts::PathEnd;
+using message_texts::PathEndNotSaved;
 
 } // namespace nv::reading_texts

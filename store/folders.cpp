@@ -39,13 +39,6 @@ bool hasWildcard(const QString &name)
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
-// A folder base that names a file in the mailbox directory and nothing else.
-bool usableBase(const QString &base)
-{
-    return !base.isEmpty() && !base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\'))
-        && !base.contains(QChar(u'\0')) && base != QLatin1String(".") && base != QLatin1String("..");
-}
-
 // Finds names in one directory the way the file server does: exactly, or
 // else ignoring ASCII letter case. The listing is taken once, on the first
 // name that is not there as spelled.
@@ -286,7 +279,7 @@ std::optional<QString> FolderDisplayName(const Workstation &ws, const QString &f
     if (fileName.size() <= kFolderExt.size() || !fileName.endsWith(kFolderExt, Qt::CaseInsensitive))
         return std::nullopt;
     const QString base = fileName.chopped(kFolderExt.size());
-    if (!usableBase(base))
+    if (!usableAsFileName(base))
         return std::nullopt;
     const QString upper = asciiUpper(base);
     if (upper.startsWith(QLatin1String("_I")))
@@ -359,7 +352,7 @@ FolderRead ReadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
         ws.ui.plain(texts::LocalDirNotDesignated);
         return out;
     }
-    if (!usableBase(FolderBaseName(ws, folder))) {
+    if (!usableAsFileName(FolderBaseName(ws, folder))) {
         ws.ui.error(texts::FolderAccessError);
         return out;
     }
@@ -457,7 +450,7 @@ bool SaveFolderMsgs(Workstation &ws, FolderMsgs &f)
     if (!f.writable())
         return false;
     const QString path = FolderFilePath(ws, f.folder);
-    if (!usableBase(FolderBaseName(ws, f.folder))) {
+    if (!usableAsFileName(FolderBaseName(ws, f.folder))) {
         ws.ui.plain(quoted(texts::SaveFolderWrite1, path, texts::PathEndNotSaved));
         return false;
     }
@@ -520,7 +513,7 @@ FolderAppend AppendToFolder(Workstation &ws, const QString &folder, const TMsgIn
     FolderAppend out;
     const QString base = FolderBaseName(ws, folder);
     out.path = resolveIn(ws.files, ws.mailboxDir(), base + kFolderExt);
-    if (!usableBase(base)) {
+    if (!usableAsFileName(base)) {
         out.status = FolderAppend::Unreadable;
         return out;
     }
@@ -543,7 +536,7 @@ FolderAppend AppendToFolder(Workstation &ws, const QString &folder, const TMsgIn
 
 bool FolderTakesRecords(Workstation &ws, const QString &folder)
 {
-    if (!usableBase(FolderBaseName(ws, folder)))
+    if (!usableAsFileName(FolderBaseName(ws, folder)))
         return false;
     const QString path = FolderFilePath(ws, folder);
     return !ws.files.exists(path) || ws.files.readAll(path).has_value();
@@ -569,7 +562,7 @@ bool WriteMsgToFolder(Workstation &ws, const QString &baseName, const FolderMsgs
     case FolderAppend::Written:
         return true;
     case FolderAppend::Unreadable:
-        if (usableBase(FolderBaseName(ws, baseName))) {
+        if (usableAsFileName(FolderBaseName(ws, baseName))) {
             ws.ui.error(quoted(texts::WriteMsgOpen1, a.path, texts::PathEnd));
             return false;
         }
@@ -637,7 +630,7 @@ bool ClearOutBox(Workstation &ws)
     if (!ws.ui.askYesNo(MsgKind::Warning, texts::ClearOutboxQuestion))
         return false;
     const QString path = FolderFilePath(ws, kOutboxFolder);
-    if (!usableBase(ws.OutboxBase)) {
+    if (!usableAsFileName(ws.OutboxBase)) {
         ws.ui.error(quoted(texts::ClearOutboxOpen1, path, texts::PathEnd));
         return false;
     }

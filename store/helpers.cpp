@@ -81,8 +81,21 @@ QString TrimSpaces(const QString &s)
 
 bool usableAsFileName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(u'\0')) && name != QLatin1String(".") && name != QLatin1String("..");
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u'/':
+        case u'\\':
+        case u'\0':
+        case u'*':
+        case u'?':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 QString bareFileName(const QString &stored)

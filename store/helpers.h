@@ -28,9 +28,11 @@ QString CutAtNul(const QString &s);
 // Drops leading and trailing space characters (spaces only, not tabs).
 QString TrimSpaces(const QString &s);
 
-// Whether a name (of a user, a group, a folder) may become a file name in
-// one of the system's directories: not empty, no directory separator, no
-// NUL, and not "." or "..".
+// The one check for a name that becomes part of a file name (a user's
+// queue, activity and folder files, a group's member file, a folder): not
+// empty, no directory separator ("/" or "\\"), no NUL, not "." or "..", and
+// no "*" or "?", which a directory search takes as wildcards (a user named
+// "A*" would otherwise list and delete the messages of ANN and Admin).
 bool usableAsFileName(const QString &name);
 
 // A TextFileName read from a record, as a bare file name: cut at NUL, the

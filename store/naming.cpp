@@ -42,11 +42,7 @@ QString queueInfoName(const QString &user, int n)
     return user + QStringLiteral(".m") + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-bool isQueueableUser(const QString &user)
-{
-    const QString u = CutAtNul(user);
-    return !u.isEmpty() && !u.contains(QLatin1Char('/')) && !u.contains(QLatin1Char('\\'));
-}
+bool isQueueableUser(const QString &user) { return usableAsFileName(CutAtNul(user)); }
 
 QString QueueFileName(Files &files, const QString &queueDir, const QString &user)
 {
@@ -138,17 +134,6 @@ NewTextFile CreateNewTextFile(Random &random, Files &files, const QString &dir, 
     }
     out.error = makeError(EEXIST);
     return out;
-}
-
-std::optional<QString> WriteNewTextFile(Random &random, Files &files, const QString &dir, const QByteArray &body,
-                                        FileError *err)
-{
-    const NewTextFile t = CreateNewTextFile(random, files, dir, body);
-    if (t.ok)
-        return t.name;
-    if (err)
-        *err = t.error;
-    return std::nullopt;
 }
 
 } // namespace nv

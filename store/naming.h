@@ -26,8 +26,8 @@ QString NewMsgFileName(Random &random, Files &files, const QString &dir);
 // user + ".m" + NN: the name of queue info file number n (1..99).
 QString queueInfoName(const QString &user, int n);
 
-// Whether a user name can stand in a queue file name: not empty (after the
-// cut at NUL) and no path separator.
+// Whether a user name (cut at NUL) can stand in a queue file name
+// (usableAsFileName).
 bool isQueueableUser(const QString &user);
 
 // Full path of the first queue info file of user (cut at NUL) that does not
@@ -71,9 +71,6 @@ QueuePublish PublishQueueInfoFile(Files &files, const QString &queueDir, const P
 // A message text file's bytes: every line ended by CR LF, Windows-1252.
 QByteArray textFileBytes(const QStringList &lines);
 
-// Creates a message text file with body under a fresh name in dir, created
-// exclusively and drawn again on a clash. Returns the file name (without
-// directory), or nothing with err set.
 // A message text file created by CreateNewTextFile.
 struct NewTextFile {
     bool ok = false;
@@ -88,8 +85,5 @@ struct NewTextFile {
 // with the file that names it.
 NewTextFile CreateNewTextFile(Random &random, Files &files, const QString &dir, const QByteArray &body,
                               Sync sync = Sync::Now);
-
-std::optional<QString> WriteNewTextFile(Random &random, Files &files, const QString &dir, const QByteArray &body,
-                                        FileError *err = nullptr);
 
 } // namespace nv

@@ -1,6 +1,8 @@
 #pragma once
 // Messages of the folder files, the older layouts and the queue readers,
 // kept in one place. A path stands between the two pieces of a quoted text.
+#include "platform/message_texts.h"
+
 #include <QString>
 
 namespace nv::store_texts {
@@ -34,8 +36,8 @@ inline const QString LoadMsgTextOpen1 =
     QStringLiteral("Error encountered in NvMainForm.LoadMsgText(): Unable to open mailbox: \"");
 
 // Endings of the quoted texts.
-inline const QString PathEnd = QStringLiteral("\".");
-inline const QString PathEndNotSaved = QStringLiteral("\".  Data was not saved.");
+using message_texts::PathEnd;
+using message_texts::PathEndNotSaved;
 
 // Older folder files
 inline const QString OldFolder26Open = QStringLiteral("Error 0027: File access error on old message file");

@@ -194,3 +194,15 @@ TEST_F(CliReadTest, MissingRequiredOptionsAreUsageErrors)
         EXPECT_EQ(r.rc, 2) << args.join(' ').toStdString();
     }
 }
+
+TEST_F(CliReadTest, AQueueOfAWildcardNameListsNobodysMessages)
+{
+    for (const char *name : {"ANN.m01", "Admin.m01"})
+        put(net + "/queue/" + name, msgInfo28({"2.8", "BOB", name, "2008/02/24 09:05:00", 2, 2, "", "", "", ""}).bytes());
+    for (const char *user : {"A*", "A?N", "*"}) {
+        SCOPED_TRACE(user);
+        const CliRun r = runCli({"queue", "--server", net, "--user", user});
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}

@@ -1,5 +1,6 @@
 #include "reading/new_msgs.h"
 
+#include "mainwin/poll.h"
 #include "store/folders.h"
 #include "store/legacy_formats.h"
 #include "support/reading_fixture.h"
@@ -82,6 +83,29 @@ TEST_F(NewMsgsTest, TheMainWindowKeepsItsFolder)
     st.ws.settings.LastFolder = "WORK";
     build();
     EXPECT_EQ(st.ws.settings.LastFolder, "WORK");
+}
+
+TEST_F(NewMsgsTest, AUserNamedWithAWildcardListsAndDeletesNobodysMessages)
+{
+    // The messages of ANN and Admin: a directory search for "A*.m*" or
+    // "A?N.m*" would find them.
+    for (const char *name : {"ANN.m01", "Admin.m01"}) {
+        put(inQueue(name), msgInfo28(info28(Msg{}, "1001.tms")).bytes());
+        put(inQueue("1001.tms"), "Hello\r\n");
+    }
+    const QStringList before = queueFiles();
+    for (const char *user : {"A*", "A?N"}) {
+        SCOPED_TRACE(user);
+        st.ws.settings.UserName = user;
+        ComputeFolderBases(st.ws);
+        st.ws.settings.UseInbox = true;
+        const PollResult poll = CheckForMsgs(st.ws, true);
+        EXPECT_FALSE(poll.found);
+        EXPECT_FALSE(poll.show);
+        EXPECT_TRUE(build().empty());
+        EXPECT_EQ(queueFiles(), before);
+        EXPECT_FALSE(exists(inMailbox("Inbox.mbx")));
+    }
 }
 
 TEST_F(NewMsgsTest, AtMost255RowsQueueFirst)

@@ -67,8 +67,10 @@ TEST_F(PresenceTest, LoggedInWithinOneClockMinute)
 TEST_F(PresenceTest, MissingOrUnsafeNamesAreNotLoggedInAndSayNothing)
 {
     stampAt("BOB", st.clock.now());
-    for (const char *user : {"CAROL", "../net/activity/BOB", "a/b", "a\\b", ".."})
-        EXPECT_FALSE(nv::UserLoggedIn(st.ws, user)) << user;
+    for (const char *user : {"CAROL", "../net/activity/BOB", "a/b", "a\\b", "..", "B*", "B?B"}) {
+        SCOPED_TRACE(user);
+        EXPECT_FALSE(nv::UserLoggedIn(st.ws, user));
+    }
     EXPECT_TRUE(st.ui.boxes.empty());
 }
 

@@ -113,7 +113,7 @@ TEST_F(ReceiptTest, ATextFileThatCannotBeWrittenStopsTheReceipt)
 
 TEST_F(ReceiptTest, ASenderNameThatIsNoFileNameGetsNoReceipt)
 {
-    for (const char *sender : {"", "../ANN", "A\\B"}) {
+    for (const char *sender : {"", "../ANN", "A\\B", "AN*"}) {
         SCOPED_TRACE(sender);
         st.ui.clear();
         const ReceiptResult r = SendReceipt(st.ws, "BOB", QString::fromLatin1(sender), {"x"});

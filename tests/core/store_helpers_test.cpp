@@ -185,3 +185,32 @@ TEST(BareFileName, NamesFromRecordsNeverLeaveTheDirectory)
     for (const Case &c : cases)
         EXPECT_EQ(bareFileName(c.stored), c.bare) << c.stored.toStdString();
 }
+
+TEST(UsableAsFileName, OneRuleForNamesThatBecomeFileNames)
+{
+    struct Case {
+        QString name;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"ANN", true},
+        {"_iRECEPT", true},
+        {"A.B", true},
+        {"...", true},
+        {QString::fromUtf8("Zoë"), true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"../ANN", false},
+        {QString("A") + QChar(0) + "B", false},
+        {"A*", false}, // a directory search would take it as a wildcard: ANN's and Admin's files
+        {"AN?", false},
+        {"*", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(usableAsFileName(c.name), c.usable);
+    }
+}

@@ -196,8 +196,11 @@ TEST_F(QueueTest, UserIsCutAtNul)
 
 TEST_F(QueueTest, UserThatCannotNameAFileGivesEmpty)
 {
-    for (const QString &u : {QString(), QString(QChar(0)) + "BOB", QString("../BOB"), QString("a\\b")})
-        EXPECT_EQ(QueueFileName(files, tmp.path(), u), "") << u.toStdString();
+    for (const QString &u : {QString(), QString(QChar(0)) + "BOB", QString("../BOB"), QString("a\\b"), QString("B*"),
+                             QString("B?B"), QString("..")}) {
+        SCOPED_TRACE(u.toStdString());
+        EXPECT_EQ(QueueFileName(files, tmp.path(), u), "");
+    }
 }
 
 // ---- WriteQueueInfoFile ----------------------------------------------------------
@@ -330,10 +333,10 @@ TEST_F(QueueTest, NewTextFileIsCreatedUnderAFreshName)
 {
     put(q("11.tms"), "taken");
     ScriptedRandom rnd{11, 42};
-    FileError err;
-    const auto name = WriteNewTextFile(rnd, files, tmp.path(), "body\r\n", &err);
-    ASSERT_TRUE(name);
-    EXPECT_EQ(*name, "42.tms");
+    const NewTextFile t = CreateNewTextFile(rnd, files, tmp.path(), "body\r\n");
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.name, "42.tms");
+    EXPECT_EQ(t.path, q("42.tms"));
     EXPECT_EQ(get(q("42.tms")), "body\r\n");
     EXPECT_EQ(get(q("11.tms")), "taken");
 }
@@ -348,9 +351,9 @@ TEST_F(QueueTest, NewTextFileDrawsAgainWhenTheNameIsTakenMeanwhile)
             put(QFile::decodeName(path), "other sender");
         }
     };
-    const auto name = WriteNewTextFile(rnd, files, tmp.path(), "mine");
-    ASSERT_TRUE(name);
-    EXPECT_EQ(*name, "8.tms");
+    const NewTextFile t = CreateNewTextFile(rnd, files, tmp.path(), "mine");
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.name, "8.tms");
     EXPECT_EQ(get(q("7.tms")), "other sender");
     EXPECT_EQ(get(q("8.tms")), "mine");
 }
@@ -359,9 +362,9 @@ TEST_F(QueueTest, NewTextFileFailureIsReportedAndLeavesNoFile)
 {
     files.failWritesWith = EIO;
     ScriptedRandom rnd{9};
-    FileError err;
-    EXPECT_FALSE(WriteNewTextFile(rnd, files, tmp.path(), "body", &err));
-    EXPECT_EQ(err.code, EIO);
+    const NewTextFile t = CreateNewTextFile(rnd, files, tmp.path(), "body");
+    EXPECT_FALSE(t.ok);
+    EXPECT_EQ(t.error.code, EIO);
     EXPECT_TRUE(listing(tmp.path()).isEmpty());
 }
 
@@ -369,8 +372,8 @@ TEST_F(QueueTest, NewTextFileGivesUpAgainstAStuckGenerator)
 {
     put(q("3.tms"), "taken");
     ScriptedRandom rnd{3};
-    FileError err;
-    EXPECT_FALSE(WriteNewTextFile(rnd, files, tmp.path(), "body", &err));
-    EXPECT_EQ(err.code, EEXIST);
+    const NewTextFile t = CreateNewTextFile(rnd, files, tmp.path(), "body");
+    EXPECT_FALSE(t.ok);
+    EXPECT_EQ(t.error.code, EEXIST);
     EXPECT_EQ(get(q("3.tms")), "taken");
 }
