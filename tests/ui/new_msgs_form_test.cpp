@@ -84,8 +84,10 @@ TEST_F(NewMsgsFormTest, ControlsCarryTheirNamesAndCaptions)
     auto *g = grid();
     ASSERT_EQ(g->columnCount(), 4);
     const char *heads[] = {"!", "Received", "From", "Message"};
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
         EXPECT_EQ(g->horizontalHeaderItem(c)->text(), heads[c]);
+    }
     EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);
     // Stored geometry, defaults here.
     EXPECT_EQ(form->outerSize(), QSize(572, 309));
@@ -94,8 +96,10 @@ TEST_F(NewMsgsFormTest, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(find<QWidget>("Panel1")->size(), QSize(425, 260));
     EXPECT_EQ(button("ReadBtn")->x(), 439);
     const int widths[] = {12, 128, 70, 175};
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
         EXPECT_EQ(g->columnWidth(c), widths[c]);
+    }
 }
 
 TEST_F(NewMsgsFormTest, TarrowbyHasNoMarkAsReadInTheList)
@@ -143,8 +147,10 @@ TEST_F(NewMsgsFormTest, NewMessagesAreBoldReadOnesPlain)
     EXPECT_FALSE(g->item(0, 3)->data(kBoldRole).toBool());
     EXPECT_EQ(g->item(1, 0)->text(), "!");
     EXPECT_EQ(g->item(1, 3)->text(), "Hello Bob");
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
         EXPECT_TRUE(g->item(1, c)->data(kBoldRole).toBool());
+    }
     EXPECT_EQ(form->CurRow, 1);
     EXPECT_EQ(g->currentRow(), 0);
     EXPECT_TRUE(form->Timer1->isActive());
@@ -358,16 +364,20 @@ TEST_F(NewMsgsFormTest, ResizingSetsTheColumnsAndStoresTheGeometry)
     form->FormResize();
     EXPECT_EQ(grid()->width(), 410);
     const int widths[] = {12, 128, 70, 175};
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
         EXPECT_EQ(grid()->columnWidth(c), widths[c]) << c;
+    }
 
     form->resizeOuter(700, 400);
     form->FormResize();
     const int cw = 700 - TNewMsgsForm::kFrameWidth, ch = 400 - TNewMsgsForm::kFrameHeight;
     EXPECT_EQ(grid()->size(), QSize(cw - 154, ch - 28));
     EXPECT_EQ(find<QWidget>("Panel1")->size(), QSize(cw - 139, ch - 15));
-    for (const char *b : {"OKBtn", "ReadBtn", "DeleteBtn", "btnMarkAsRead"})
+    for (const char *b : {"OKBtn", "ReadBtn", "DeleteBtn", "btnMarkAsRead"}) {
+        SCOPED_TRACE(b);
         EXPECT_EQ(button(b)->x(), cw - 125) << b;
+    }
 
     IniProfile ini(st.files, tmp.filePath("NORVANE.INI"));
     const std::pair<const char *, int> stored[] = {
@@ -385,8 +395,10 @@ TEST_F(NewMsgsFormTest, ResizingSetsTheColumnsAndStoresTheGeometry)
         {"ReadBtn.Left", cw - 125},
         {"DeleteBtn.Left", cw - 125},
         {"btnMarkAsRead.Left", cw - 125}};
-    for (auto [key, value] : stored)
+    for (auto [key, value] : stored) {
+        SCOPED_TRACE(key);
         EXPECT_EQ(ini.readInt("frmMsgList", key, -1), value) << key;
+    }
 
     make(); // a new window comes up as it was left
     EXPECT_EQ(form->outerSize(), QSize(700, 400));
@@ -405,52 +417,8 @@ TEST_F(NewMsgsFormTest, OnlyTheHeaderHasHints)
     form->gridListMouseMove(1, 0);
     EXPECT_EQ(form->currentHint(), "Date and time message was received");
     const char *hints[] = {"Urgent!", "Date and time message was received", "Message sent from", "Message"};
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
         EXPECT_EQ(grid()->horizontalHeaderItem(c)->toolTip(), hints[c]);
-}
-
-// Pictures of both windows for a look by eye: NV_GRAB_DIR=/tmp/grabs.
-TEST_F(NewMsgsFormTest, Pictures)
-{
-    const QString dir = qEnvironmentVariable("NV_GRAB_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set NV_GRAB_DIR to take pictures";
-    QDir().mkpath(dir);
-    put(tmp.filePath("net/qreplys.txt"), "Thanks, will do.\r\nCall me please.\r\nSee you at the meeting.\r\n");
-    const char *senders[] = {"ANN", "CAROL", "DAVE", "RECEPTION"};
-    for (int i = 0; i < 4; ++i) {
-        Msg m;
-        m.from = senders[i];
-        m.sentAt = QStringLiteral("2008/02/24 09:%1:00").arg(10 + i * 7).toLatin1();
-        m.urgent = i == 1 ? 1 : 2;
-        m.receipt = i == 1 ? 1 : 2;
-        m.ccNames = i == 1 ? "DAVE;SHIPPING;" : "";
-        m.text = QByteArray("Message number ") + QByteArray::number(i + 1) +
-                 " about the quarterly figures and the meeting on Friday\r\nSecond line\r\n";
-        queueMsg(i + 1, m);
     }
-    Msg kept;
-    kept.from = "SHIPPING";
-    kept.sentAt = "2008/02/23 16:45:12";
-    kept.text = "Parcel for you at the front desk\r\n";
-    readInboxMsg(kept);
-
-    make();
-    form->show();
-    QCoreApplication::processEvents();
-    form->Timer1->stop();
-    select(2);
-    QCoreApplication::processEvents();
-    form->grab().save(dir + "/message_inbox.png");
-
-    TReadMsgForm *read = form->readWindow();
-    read->setReplyHandler([](const read_msg::ReplyRequest &) {});
-    read->fillFromInboxRow(form->NewMsgItems()[2]);
-    read->show();
-    QCoreApplication::processEvents();
-    read->FormActivate();
-    QCoreApplication::processEvents();
-    read->grab().save(dir + "/read_message.png");
-    read->hide();
-    form->hide();
 }
