@@ -121,10 +121,10 @@ TNvMainForm::TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
     LoadSettings(ws, false, ws.args.size() >= 2 ? ws.args.at(1) : QString());
     YourNameFld->setText(ws.settings.UserName);
 
-    // 5.
+    // 5. The stored column widths stand until the first resize (at the
+    // first show at the latest) lays the window out.
     m_resizeEnabled = true;
     ws.settings.PresenceWindow = 1;
-    applyResizeRules();
 }
 
 bool TNvMainForm::startUpAbandoned() const { return m_quit; }

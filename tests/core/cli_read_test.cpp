@@ -75,6 +75,7 @@ TEST_F(CliReadTest, UsersWithoutAFilePrintNothingAndAnOlderFileIsNotConverted)
     put(net + "/users.dat", older);
     const QStringList before = snapshot(net);
     for (const char *cmd : {"users", "who"}) {
+        SCOPED_TRACE(cmd);
         r = runCli({cmd, "--server", net});
         EXPECT_EQ(r.rc, 1) << cmd;
         EXPECT_EQ(r.out, "");

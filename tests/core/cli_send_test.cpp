@@ -66,6 +66,7 @@ TEST_F(CliSendTest, NamesAreSplitTrimmedAndDispatchedInOrder)
     EXPECT_EQ(names(queue, "*.m*"), QStringList({"(g)GONE.m01", "bob.m01", "carol.m01", "dave.m01", "eve.m01"}));
     EXPECT_EQ(names(queue, "*.tms").size(), 5);
     for (const QString &n : names(queue, "*.m*")) {
+        SCOPED_TRACE(n.toStdString());
         const TMsgInfoRec rec = queued(n);
         EXPECT_EQ(rec.Version, "2.8");
         EXPECT_EQ(rec.FromUser, "ANN");
@@ -130,6 +131,7 @@ TEST_F(CliSendTest, LocalWithoutMailboxDirectoryGetsOne)
 TEST_F(CliSendTest, NoRecipientIsAUsageErrorAndWritesNothing)
 {
     for (const QStringList &lists : {QStringList{}, QStringList{"--to", ""}, QStringList{"--to", " ; ;", "--cc", ";"}}) {
+        SCOPED_TRACE(lists.join(QLatin1Char(' ')).toStdString());
         const CliRun r = send(lists + QStringList{"--local", local});
         EXPECT_EQ(r.rc, 2);
         EXPECT_EQ(r.err, "You must select someone to send the message to.\n");
@@ -150,6 +152,7 @@ TEST_F(CliSendTest, UsageErrors)
         {"send", "--server", net, "--from", "ANN", "--to", "bob", "extra"},
     };
     for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const CliRun r = runCli(args);
         EXPECT_EQ(r.rc, 2) << args.join(' ').toStdString();
         EXPECT_EQ(r.err.rfind("norvane-cli: ", 0), 0u) << r.err;
@@ -182,8 +185,10 @@ TEST_F(CliSendTest, FullQueueIsReportedAndTheOthersAreServed)
     const CliRun r = send({"--to", "carol;bob", "--cc", "dave"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err, "Error in NvCommon.SendMsgToUser(): The message queue of \"bob\" is full.  Data was not saved.\n");
-    for (int n = 1; n <= 99; ++n)
+    for (int n = 1; n <= 99; ++n) {
+        SCOPED_TRACE(n);
         EXPECT_EQ(get(queue + QStringLiteral("/bob.m%1").arg(n, 2, 10, QLatin1Char('0'))), "waiting");
+    }
     EXPECT_TRUE(QFile::exists(queue + "/carol.m01"));
     EXPECT_TRUE(QFile::exists(queue + "/dave.m01"));
     EXPECT_EQ(names(queue, "*.tms").size(), 2);

@@ -17,6 +17,7 @@ TEST(CliUsage, HelpAndVersionSucceed)
 TEST(CliUsage, UsageErrorsExitTwoWithAOneLineReason)
 {
     for (const QStringList &args : {QStringList{}, QStringList{"frobnicate"}, QStringList{"--bogus"}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const CliRun r = runCli(args);
         EXPECT_EQ(r.rc, 2) << args.join(' ').toStdString();
         EXPECT_EQ(r.err.rfind("norvane-cli: ", 0), 0u);

@@ -114,6 +114,7 @@ TEST_F(DispatchTest, UrgentAndReceiptAreOneOrTwoAndTheOutboxOwesNoReceipt)
     const Case cases[] = {{false, false, 2, 2, 2}, {true, false, 1, 2, 1}, {false, true, 2, 1, 2}, {true, true, 1, 1, 1}};
     int n = 0;
     for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases));
         const QString user = QStringLiteral("U%1").arg(++n);
         ASSERT_EQ(send(kMultiRecipientCaller, {user}, {}, {}, c.urgent, c.receipt), DispatchResult::Yes);
         const TMsgInfoRec q = queued(user + QStringLiteral(".m01"));
@@ -163,9 +164,11 @@ TEST_F(DispatchTest, QueueNumbersFollowWhatIsWaiting)
 {
     put(inQueue(QStringLiteral("BOB.m01")), "waiting");
     put(inQueue(QStringLiteral("BOB.m03")), "waiting");
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
         ASSERT_EQ(SendMsgToUser(st.ws, st.dir, kMultiRecipientCaller, QStringLiteral("BOB"), {}, {}, {}, false, false, kBody),
                   DispatchResult::Yes);
+    }
     EXPECT_EQ(get(inQueue(QStringLiteral("BOB.m01"))), "waiting");
     EXPECT_EQ(get(inQueue(QStringLiteral("BOB.m03"))), "waiting");
     EXPECT_EQ(queued(QStringLiteral("BOB.m02")).ToUser, "BOB");
@@ -262,6 +265,7 @@ TEST_F(DispatchTest, MemberNamesThatCannotNameAFileAreReportedAndNeverReachTheDi
     EXPECT_EQ(names(netDir()), QStringList({"ODD.nvg"})) << "nothing written beside the queue";
     ASSERT_EQ(st.ui.boxes.size(), 4u);
     for (const ShownBox &b : st.ui.boxes) {
+        SCOPED_TRACE(b.text.toStdString());
         EXPECT_EQ(b.kind, MsgKind::Error);
         EXPECT_TRUE(b.text.startsWith("Error in NvCommon.SendMsgToUser(): Unable to write to message info file: \""))
             << b.text.toStdString();
@@ -285,9 +289,11 @@ TEST_F(DispatchTest, FullQueueIsReportedNothingIsReplacedAndTheOthersAreServed)
     EXPECT_EQ(st.ui.boxes[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(st.ui.boxes[0].text,
               "Error in NvCommon.SendMsgToUser(): The message queue of \"BOB\" is full.  Data was not saved.");
-    for (int n = 1; n <= 99; ++n)
+    for (int n = 1; n <= 99; ++n) {
+        SCOPED_TRACE(n);
         EXPECT_EQ(get(inQueue(QStringLiteral("BOB.m%1").arg(n, 2, 10, QLatin1Char('0')))),
                   "old " + QByteArray::number(n));
+    }
     EXPECT_TRUE(exists(inQueue(QStringLiteral("CAROL.m01"))));
     EXPECT_TRUE(exists(inQueue(QStringLiteral("DAVE.m01"))));
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), 2) << "BOB's text file is taken away again";
@@ -588,8 +594,10 @@ TEST_F(DispatchTest, OutboxOffTouchesNothingInTheMailbox)
     const QDateTime stamp = QFileInfo(outboxPath()).lastModified();
     st.ws.settings.UseOutBox = false;
 
-    for (const DispatchCaller *c : {&kMultiRecipientCaller, &kCreateMsgCaller, &kPhoneMsgCaller})
+    for (const DispatchCaller *c : {&kMultiRecipientCaller, &kCreateMsgCaller, &kPhoneMsgCaller}) {
+        SCOPED_TRACE(c->sendRoutine.toStdString());
         ASSERT_EQ(send(*c, {QStringLiteral("BOB")}), DispatchResult::Yes);
+    }
 
     EXPECT_EQ(names(mailboxDir()), before);
     EXPECT_EQ(get(outboxPath()), old);
@@ -618,8 +626,10 @@ TEST_F(DispatchTest, Outbox26IsConvertedAndRewrittenInTheCurrentLayout)
     const QByteArray now = get(outboxPath());
     ASSERT_EQ(now.size(), 4 * kMsgInfoRecSize);
     const auto recs = recordsOf(now);
-    for (const TMsgInfoRec &r : recs)
+    for (const TMsgInfoRec &r : recs) {
+        SCOPED_TRACE(r.FromUser.toStdString());
         EXPECT_EQ(r.Version, "2.8");
+    }
     EXPECT_EQ(recs[0].SentAt, "2007/05/01 08:00:00");
     EXPECT_EQ(recs[0].Urgent, 1);
     EXPECT_EQ(recs[0].ToNames, "BOB;");
@@ -712,6 +722,7 @@ TEST_F(DispatchTest, OutboxThatCannotBeReadSaysSoAndIsLeftAlone)
     };
     QDir().mkpath(outboxPath()); // a directory where the file should be: it exists and cannot be read
     for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases));
         st.ui.clear();
         EXPECT_EQ(send(*c.caller, {QStringLiteral("BOB")}), DispatchResult::No);
         ASSERT_EQ(st.ui.boxes.size(), 1u);
@@ -824,6 +835,7 @@ TEST_F(DispatchTest, MultipleRecipientOrderIsToThenCcThenBcc)
         {{}, {}, {"B1", "B2"}, {"B1.m01"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.to.join(QLatin1Char(' ')).toStdString());
         QDir(queueDir()).removeRecursively();
         QDir().mkpath(queueDir());
         st.files.writes = 0;

@@ -113,8 +113,10 @@ TEST_F(FoldersTest, OnlyTheExactDisplayNamesStandForTheUsersFiles)
         {"Outbox", "_oBOB"},  {"Deleted", "_dBOB"}, {"OUTBOX", "OUTBOX"}, {"DELETED", "DELETED"},
         {"outbox", "outbox"}, {"Inbox", "Inbox"},   {"WORK", "WORK"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.display);
         EXPECT_EQ(FolderBaseName(st.ws, c.display), c.base) << c.display;
+    }
 }
 
 TEST_F(FoldersTest, HowFolderFilesAreListed)
@@ -142,6 +144,7 @@ TEST_F(FoldersTest, HowFolderFilesAreListed)
         {"Inbox.mbx", "Inbox"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
         const auto shown = FolderDisplayName(st.ws, c.file);
         if (c.shown)
             EXPECT_EQ(shown.value_or("<none>"), c.shown) << c.file;
@@ -347,8 +350,10 @@ TEST_F(FoldersTest, OldestFolderGetsOneTextFilePerRecordWithTheWholeText)
     EXPECT_EQ(textFiles().size(), 3);
     EXPECT_EQ(get(inMailbox(onDisk[0].TextFileName)), "one");
     EXPECT_EQ(get(inMailbox(onDisk[1].TextFileName)), longText); // not only its first 80 characters
-    for (const TMsgInfoRec &r : onDisk)
+    for (const TMsgInfoRec &r : onDisk) {
+        SCOPED_TRACE(r.FromUser.toStdString());
         EXPECT_EQ(r.Version, "2.8");
+    }
 }
 
 TEST_F(FoldersTest, TwoNoughtTextFileHoldsBothPieces)
@@ -442,6 +447,7 @@ TEST(FolderOrder, EqualTimesEndWhereTheExchangeSortLeavesThem)
 {
     std::mt19937 gen(7);
     for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
         const int n = int(gen() % 12);
         const int distinct = 1 + int(gen() % 4);
         std::vector<QByteArray> keys;
@@ -576,8 +582,10 @@ TEST_F(FoldersTest, WriteMsgToFolderReportsAndLeavesTheTargetAsItWas)
     EXPECT_EQ(st.ui.texts(),
               (Texts{"Error in NvMainForm.WriteMsgToFolder(): Folder name was not specified.",
                      "Error in NvMainForm.WriteMsgToFolder(): The Local working directory has not been designated."}));
-    for (const ShownBox &b : st.ui.boxes)
+    for (const ShownBox &b : st.ui.boxes) {
+        SCOPED_TRACE(b.text.toStdString());
         EXPECT_EQ(b.kind, MsgKind::Error);
+    }
 
     // A target no layout reads is not appended to.
     st.ui.clear();
@@ -767,6 +775,7 @@ TEST_F(FoldersTest, DeleteForGoodRemovesTheTextFile)
         bool useDeletedBox, msgSaved;
     } cases[] = {{"Deleted", true, false}, {"WORK", false, false}, {"WORK", true, true}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
         QFile::remove(inMailbox("_dBOB.mbx"));
         const QString base = FolderBaseName(st.ws, c.folder);
         put(inMailbox(base + ".mbx"), rec("ANN", "2008/01/01 10:00:00", "1.tms"));

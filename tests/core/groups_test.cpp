@@ -45,8 +45,10 @@ TEST(SplitMemberList, NamesEndAtEveryTilde)
         {"~~", {"", ""}},
         {"ABCDEFGHIJKLMNOPQRST~X~", {"ABCDEFGHIJKLMNOP", "X"}}, // 16 characters at most
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
         EXPECT_EQ(SplitMemberList(TGroupRec{"G", QString::fromLatin1(c.list)}), c.members) << c.list;
+    }
 }
 
 TEST(GroupRecipient, GroupsAreOfferedAsGPrefixCutTo19)
@@ -256,6 +258,7 @@ TEST_F(LoadMembersTest, LineShapes)
         {"Zo\xEB\r\n", {QStringLiteral("Zoë")}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         put("G.nvg", c.file);
         EXPECT_EQ(LoadMembersArr(ws, "G"), c.members) << c.file.toStdString();
     }
@@ -281,6 +284,7 @@ TEST_F(LoadMembersTest, NamesWithSeparatorsAreTreatedAsMissing)
     put("sub/G.nvg", memberFile({"ANN"}));
     put("a\\b.nvg", memberFile({"BOB"})); // a legal file name here, but not a group name
     for (const QString &name : {QStringLiteral("sub/G"), QStringLiteral("a\\b"), QStringLiteral("../x")}) {
+        SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(LoadMembersArr(ws, name), QStringList()) << name.toStdString();
     }
     EXPECT_TRUE(ui.boxes.empty());

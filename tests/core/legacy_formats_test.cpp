@@ -126,8 +126,10 @@ TEST(LegacyRecords, UnpackNames)
         // The current notation passes unchanged, a "$" in a name included.
         {"CASH$;ANN;", "CASH$;ANN;"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(UnpackNames(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+    }
 }
 
 // ---- folder files
@@ -170,6 +172,7 @@ TEST(LegacyFolders, ConvertsTwoSixRecords)
 TEST(LegacyFolders, ConvertsTwoFiveAndTwoOneRecords)
 {
     for (const QByteArray &tag : {QByteArray("2.5.0"), QByteArray("2.1.0")}) {
+        SCOPED_TRACE(tag.toStdString());
         const QByteArray file = msgInfo25(ann25(tag)).bytes() + msgInfo25(ann25(tag)).bytes();
         const FolderParse p = parseFolderFile(file);
         ASSERT_EQ(p.status, FolderParse::Converted) << tag.constData();
@@ -331,6 +334,7 @@ TEST(LegacyOutbox, ConvertsWithoutUnpackingAndReducesTextFileNames)
     EXPECT_EQ(r.CcNames, "");
 
     for (const QByteArray &tag : {QByteArray("2.5.0"), QByteArray("2.1.0")}) {
+        SCOPED_TRACE(tag.toStdString());
         recs = convertOldOutbox(FolderLayout::V25, msgInfo25(ann25(tag)).bytes());
         ASSERT_TRUE(recs) << tag.constData();
         EXPECT_EQ(recs->at(0).Receipt, 2);
@@ -372,6 +376,7 @@ TEST_F(LegacyLoaders, OutboxLoadersReportAndLeaveTheListEmpty)
          "Error in LoadOldOutbox25(): Unable to read Outbox.  Contents will be deleted."},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
         QFile::remove(path);
         if (!c.contents.isEmpty())
             put(path, c.contents);
@@ -422,9 +427,11 @@ TEST(LegacyQueue, TwoSixReceiptDependsOnTheReader)
 TEST(LegacyQueue, TwoOneIsReadByTheTwoFiveReader)
 {
     for (const QByteArray &tag : {QByteArray("2.1.0"), QByteArray("2.5.0")}) {
+        SCOPED_TRACE(tag.toStdString());
         const QByteArray file = msgInfo25(ann25(tag)).bytes();
         ASSERT_EQ(file.size(), 416);
         for (const QByteArray &bytes : {file, file + QByteArray(600, 'z')}) {
+            SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
             const auto m = readQueueBytes(bytes, QueueReader::Poll);
             ASSERT_TRUE(m) << tag.constData();
             EXPECT_EQ(m->layout, QueueLayout::V25);
@@ -456,8 +463,10 @@ TEST(LegacyQueue, WhatNoReaderCanRead)
 {
     const QByteArray current = msgInfo28(bob28("2008/02/24 09:05:00")).bytes();
     // A "2.8" record cut short fits no layout, whatever its length.
-    for (const int len : {931, 600, 420, 417, 416, 300, 12})
+    for (const int len : {931, 600, 420, 417, 416, 300, 12}) {
+        SCOPED_TRACE(len);
         EXPECT_FALSE(readQueueBytes(current.left(len), QueueReader::Window)) << len;
+    }
     EXPECT_FALSE(readQueueBytes(QByteArray(), QueueReader::Poll));
     EXPECT_FALSE(readQueueBytes(QByteArray(200, 'q'), QueueReader::Poll));
     EXPECT_FALSE(readQueueBytes(QByteArray(1000, '\xff'), QueueReader::Poll));

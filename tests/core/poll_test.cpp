@@ -62,6 +62,7 @@ TEST_F(PollTest, AttentionByTheSettingsAndTheWindowState)
         {false, true, false, false, false, true, false, 0},  // beep switched off
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases));
         st.ui.clear();
         st.ui.beeps.clear();
         st.ui.restoreCalls = 0;

@@ -56,6 +56,7 @@ TEST_F(PresenceTest, LoggedInWithinOneClockMinute)
         {at(23, 10, 5, 0), at(24, 10, 5, 0), false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases));
         stampAt("BOB", c.stamp);
         st.clock.set(c.now);
         EXPECT_EQ(nv::UserLoggedIn(st.ws, "BOB"), c.in) << c.stamp.toString().toStdString() << " -> "

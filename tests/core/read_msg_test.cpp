@@ -42,8 +42,10 @@ TEST(ReadMsgLines, ATextIsSplitAsAMemoHoldsIt)
         {"a\r\n\r\nb\r\n", {"a", "", "b"}},
         {"caf\xe9", {QString::fromUtf8("café")}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(read_msg::splitTextLines(c.text), c.lines) << c.text.toStdString();
+    }
 }
 
 TEST_F(ReadMsgTest, QuickRepliesAreTheFirst81CharactersOfEachLine)

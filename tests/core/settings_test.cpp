@@ -58,6 +58,7 @@ TEST_F(SettingsTest, LocatingTheSettingsFile)
          tmp.filePath("data") + "/NORVANE.INI"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases));
         QFile::remove(cwd + "/NV_CUSTOM.INI");
         EXPECT_EQ(locate(c.locator).iniPath, c.expected) << c.locator.constData();
     }

@@ -128,8 +128,10 @@ TEST(FileBaseName, Cases)
         {QString(80, 'n') + ".ext", ""},
         {QString(78, 'n') + ".x.ext", QString(78, 'n')},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(FileBaseName(c.in), c.out) << c.in.toStdString();
+    }
 }
 
 TEST(DateLayouts, Cases)
@@ -182,8 +184,10 @@ TEST(BareFileName, NamesFromRecordsNeverLeaveTheDirectory)
         {QString("12.tms") + QChar(0) + "/../../x", "12.tms"},
         {"...", "..."},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
         EXPECT_EQ(bareFileName(c.stored), c.bare) << c.stored.toStdString();
+    }
 }
 
 TEST(UsableAsFileName, OneRuleForNamesThatBecomeFileNames)

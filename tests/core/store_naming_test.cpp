@@ -248,8 +248,10 @@ TEST_F(QueueTest, FullQueueReplacesNothing)
     const QueuePublish p = WriteQueueInfoFile(files, tmp.path(), "BOB", sampleRec());
     EXPECT_EQ(p.status, QueuePublish::QueueFull);
     EXPECT_EQ(p.path, "");
-    for (int n = 1; n <= 99; ++n)
+    for (int n = 1; n <= 99; ++n) {
+        SCOPED_TRACE(n);
         EXPECT_EQ(get(q(queueInfoName("BOB", n))), "waiting " + QByteArray::number(n));
+    }
     EXPECT_EQ(listing(tmp.path()).size(), 99);
 }
 
@@ -260,8 +262,10 @@ TEST_F(QueueTest, QueueFilledByOthersMeanwhileReplacesNothing)
     const QueuePublish p = WriteQueueInfoFile(files, tmp.path(), "BOB", sampleRec());
     EXPECT_EQ(p.status, QueuePublish::QueueFull);
     EXPECT_EQ(get(q("BOB.m01")), "waiting 1");
-    for (int n = 2; n <= 99; ++n)
+    for (int n = 2; n <= 99; ++n) {
+        SCOPED_TRACE(n);
         EXPECT_EQ(get(q(queueInfoName("BOB", n))), "other sender");
+    }
     EXPECT_EQ(listing(tmp.path()).size(), 99);
 }
 

@@ -124,8 +124,10 @@ TEST(MsgInfoRec, EncodesEveryFieldAtItsOffset)
     const QByteArray expected = msgInfo28(sampleFields());
     const QByteArray got = encodeMsgInfoRec(sampleRec());
     ASSERT_EQ(got.size(), kMsgInfoRecSize);
-    for (int i = 0; i < kMsgInfoRecSize; ++i)
+    for (int i = 0; i < kMsgInfoRecSize; ++i) {
+        SCOPED_TRACE(i);
         ASSERT_EQ(got[i], expected[i]) << "byte " << i;
+    }
 }
 
 TEST(MsgInfoRec, DecodesEveryFieldFromItsOffset)
@@ -214,6 +216,7 @@ TEST(MsgInfoRec, UrgentAndReceiptOptions)
 
     // Readers test for 1 only: 0 and garbage mean off.
     for (qint32 v : {0, 2, 3, -1, 0x100}) {
+        SCOPED_TRACE(v);
         MsgInfo28 f;
         f.urgent = v;
         f.receipt = v;
@@ -271,8 +274,10 @@ TEST(MsgInfoRec, CurrentLayoutNeedsWholeRecordAndTag)
         {"no tag", QByteArray(kMsgInfoRecSize, '\0'), false},
         {"tag behind a length byte of 2", RecordBuilder(kMsgInfoRecSize).strWithLength(0, 2, "2.8"), false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(isCurrentLayout(c.bytes), c.current) << c.name;
+    }
 }
 
 // ---- SentAt -------------------------------------------------------------------
@@ -293,6 +298,7 @@ TEST(SentAt, StoredValuesSortInTimeOrder)
         QDateTime(QDate(2009, 1, 1), QTime(0, 0, 0)),
     };
     for (size_t i = 0; i + 1 < std::size(times); ++i) {
+        SCOPED_TRACE(i);
         const QByteArray a = SentAt(times[i]).toLatin1();
         const QByteArray b = SentAt(times[i + 1]).toLatin1();
         EXPECT_LT(a, b) << a.constData() << " / " << b.constData();
@@ -312,6 +318,7 @@ TEST(SentAt, ShowAndStoreSwapTheDateLayouts)
         {"", ""},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
         EXPECT_EQ(ShowDateTime(c.stored), c.shown) << c.stored.toStdString();
         EXPECT_EQ(StoreDateTime(c.shown), c.stored) << c.shown.toStdString();
     }

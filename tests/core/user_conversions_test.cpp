@@ -103,8 +103,10 @@ TEST_F(ConversionTest, Version28WithAnAdminKeepsEveryoneAndAsksForTheAdminPasswo
     ASSERT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded);
 
     EXPECT_EQ(ui.texts(), (std::vector<QString>{kFlagLogin, kLevels, "<dialog>", kSet}));
-    for (const ShownBox &b : ui.boxes)
+    for (const ShownBox &b : ui.boxes) {
+        SCOPED_TRACE(b.text.toStdString());
         EXPECT_EQ(b.kind, MsgKind::Plain);
+    }
     // File order as converted, no Admin record added.
     EXPECT_EQ(fileUsers(), (std::vector<TUserRec>{{"3.0", "Bob", "2", "bobpw", "Y"}, {"3.0", "admin", "0", "NewPw", "Y"}}));
     EXPECT_EQ(get("users28.dat"), old);
@@ -138,6 +140,7 @@ TEST_F(ConversionTest, Version28WithoutAdminGainsOne)
         {{std::nullopt, std::nullopt}, {"<dialog>", kLast, "<dialog>", kKorvu}, "Korvu"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases));
         for (const QString &f : entries())
             QFile::remove(path(f));
         ui.clear();
@@ -466,6 +469,8 @@ TEST(OldUsersLayoutGuess, TellsTheLayoutsApart)
         {seventeen28, OldUsersLayout::Version28},
         {QByteArray(50, 'x'), OldUsersLayout::Version28}, // the older clients' first try
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(guessOldUsersLayout(c.bytes), c.layout) << c.bytes.size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE("row " + std::to_string(&c - cases) + ", " + std::to_string(c.bytes.size()) + " bytes");
+        EXPECT_EQ(guessOldUsersLayout(c.bytes), c.layout);
+    }
 }

@@ -82,11 +82,15 @@ TEST(UserRec, PrivilegeLevelsAndPasswordFlag)
 {
     EXPECT_EQ(privilegeLevel("0"), PrivilegeLevel::Admin);
     EXPECT_EQ(privilegeLevel("1"), PrivilegeLevel::Standard);
-    for (const char *other : {"2", "", "3", "00", " 1", "A"})
+    for (const char *other : {"2", "", "3", "00", " 1", "A"}) {
+        SCOPED_TRACE(other);
         EXPECT_EQ(privilegeLevel(QString::fromLatin1(other)), PrivilegeLevel::ReadOnly) << other;
+    }
     EXPECT_FALSE(passwordRequired(TUserRec{"3.0", "a", "1", "", "N"}));
-    for (const char *other : {"Y", "", "n", "X"})
+    for (const char *other : {"Y", "", "n", "X"}) {
+        SCOPED_TRACE(other);
         EXPECT_TRUE(passwordRequired(TUserRec{"3.0", "a", "1", "", QString::fromLatin1(other)})) << other;
+    }
 }
 
 // --- The name order ---------------------------------------------------------
@@ -113,6 +117,7 @@ TEST(NameOrder, UpperCasesAsciiThenComparesWindows1252Codes)
         {QStringLiteral("ä"), "B", 1},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.a.toStdString());
         const int r = CompareNames(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a.toStdString() << " vs " << c.b.toStdString();
         const int back = CompareNames(c.b, c.a);
@@ -134,6 +139,7 @@ using LoadUsersTest = DirectoryTest;
 TEST_F(LoadUsersTest, NetworkDirectoryNotSetMeansNoUsers)
 {
     for (const QString &server : {QStringLiteral("ERROR"), QString()}) {
+        SCOPED_TRACE(server.toStdString());
         ws.ServerDir = server;
         dir.NoUsersFlag = false;
         dir.UsersArr.push_back(TUserRec{});
@@ -156,6 +162,7 @@ TEST_F(LoadUsersTest, MissingFileMeansNoUsers)
 TEST_F(LoadUsersTest, FilesWithoutAWholeRecordLoadEmpty)
 {
     for (int size : {0, 1, 17, 37, 44}) {
+        SCOPED_TRACE(size);
         put("users.dat", QByteArray(user("Alice")).left(size));
         dir.NoUsersFlag = false;
         EXPECT_EQ(LoadUsers(ws, dir), UsersLoad::Loaded) << size;

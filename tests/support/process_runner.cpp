@@ -4,10 +4,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -43,6 +46,15 @@ pid_t spawnProcess(const QString &program, const QStringList &args, const QStrin
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+pid_t forkProcess(const std::function<int()> &body)
+{
+    std::fflush(nullptr); // nothing buffered is written twice
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    std::_Exit(body());
 }
 
 ProcessExit waitProcess(pid_t pid)

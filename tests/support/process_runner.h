@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 struct ProcessExit {
@@ -19,6 +21,12 @@ struct ProcessExit {
 pid_t spawnProcess(const QString &program, const QStringList &args, const QString &stdinPath = QString(),
                    const QString &stdoutPath = QString(), const QString &stderrPath = QString());
 ProcessExit waitProcess(pid_t pid);
+
+// Runs body in a child of this process, forked without exec, so that it
+// starts in microseconds instead of loading a program: its exit status is
+// body's result, and it leaves without running this process's exit code.
+// -1 on failure.
+pid_t forkProcess(const std::function<int()> &body);
 
 struct ProcessRun {
     ProcessExit exit;

@@ -55,6 +55,7 @@ TEST(AdminPasswordDialog, ControlsAndCaption)
     ASSERT_EQ(dlg.findChild<QPushButton *>("btnOK"), dlg.btnOK);
     ASSERT_EQ(dlg.findChild<QPushButton *>("btnCancel"), dlg.btnCancel);
     for (QLineEdit *e : {dlg.PasswordFld1, dlg.PasswordFld2}) {
+        SCOPED_TRACE(e->objectName().toStdString());
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
         EXPECT_EQ(e->maxLength(), 15);
     }

@@ -73,6 +73,7 @@ void expectOutsideUntouched(const QImage &img, const QRect &cell)
 {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
+            SCOPED_TRACE(x);
             if (!cell.contains(x, y)) {
                 ASSERT_EQ(QColor(img.pixel(x, y)), kOutside) << x << "," << y;
             }
@@ -154,7 +155,9 @@ TEST(DrawCellText, InkLandsWhereTheAlignmentSays)
     EXPECT_LE(std::abs(fromLeft - fromRight), 2) << fromLeft << " vs " << fromRight;
 
     // Vertically the text line is centred in the cell.
-    for (const Ink &ink : {left, r, c}) {
+    const std::pair<const char *, Ink> inks[] = {{"left", left}, {"right", r}, {"centre", c}};
+    for (const auto &[how, ink] : inks) {
+        SCOPED_TRACE(how);
         EXPECT_GT(ink.top, kCell.top());
         EXPECT_LT(ink.bottom, kCell.bottom());
         const int above = ink.top - kCell.top();
@@ -173,8 +176,10 @@ TEST(DrawCellText, FillsTheWholeCellWithTheBackground)
         DrawCellText(p, kCell, QString(), CellLeft);
     }
     for (int y = kCell.top(); y <= kCell.bottom(); ++y)
-        for (int x = kCell.left(); x <= kCell.right(); ++x)
+        for (int x = kCell.left(); x <= kCell.right(); ++x) {
+            SCOPED_TRACE(x);
             ASSERT_EQ(QColor(img.pixel(x, y)), QColor(Qt::red)) << x << "," << y;
+        }
     expectOutsideUntouched(img, kCell);
 }
 
@@ -193,8 +198,10 @@ TEST(DrawCellText, TextNeverLeavesTheCell)
 TEST(DrawCellText, OtherAlignmentsDrawNothing)
 {
     const QImage untouched = canvas();
-    for (int alignment : {-1, 3, 100})
+    for (int alignment : {-1, 3, 100}) {
+        SCOPED_TRACE(alignment);
         EXPECT_EQ(drawCell(kCell, QStringLiteral("text"), alignment), untouched) << alignment;
+    }
 }
 
 TEST(DrawCellText, LeavesThePainterAsItWas)
@@ -211,6 +218,8 @@ TEST(DrawCellText, LeavesThePainterAsItWas)
     // The outer clip still holds: nothing was drawn beyond x = 99.
     p.end();
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 100; x < img.width(); ++x)
+        for (int x = 100; x < img.width(); ++x) {
+            SCOPED_TRACE(x);
             ASSERT_EQ(QColor(img.pixel(x, y)), kOutside) << x << "," << y;
+        }
 }

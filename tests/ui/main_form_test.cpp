@@ -94,6 +94,7 @@ TEST_F(MainFormTest, ControlsAndMenusCarryTheirNamesAndCaptions)
     const std::pair<const char *, const char *> buttons[] = {
         {"CreateBtn", "&Create"}, {"PhoneMsgBtn", "&Phone Msg"}, {"GetBtn", "&Inbox"}, {"MinimizeBtn", "&Minimize"}};
     for (auto [name, caption] : buttons) {
+        SCOPED_TRACE(name);
         auto *b = find<QToolButton>(name);
         ASSERT_NE(b, nullptr) << name;
         EXPECT_EQ(b->text(), caption);
@@ -113,6 +114,7 @@ TEST_F(MainFormTest, ControlsAndMenusCarryTheirNamesAndCaptions)
         {"Users1", "&Users"},       {"Groups1", "&Groups"},  {"Settings1", "&Settings"},
         {"Folders1", "Folders"},    {"Help2", "&Help"},      {"About1", "&About"}};
     for (auto [name, caption] : items) {
+        SCOPED_TRACE(name);
         auto *a = find<QAction>(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->text(), caption);
@@ -124,6 +126,7 @@ TEST_F(MainFormTest, ControlsAndMenusCarryTheirNamesAndCaptions)
     const QStringList heads = {"!", "Received", "From", "Message"};
     const QStringList hints = {"Urgent!", "Date and time message was received", "Message sent from", "Message"};
     for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
         EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), heads[c]);
         EXPECT_EQ(grid->horizontalHeaderItem(c)->toolTip(), hints[c]);
     }
@@ -187,6 +190,7 @@ TEST_F(MainFormTest, PrivilegesShowAndHideCommands)
     writeSettings();
     make().runStartUp();
     for (const char *level : {"0", "1", "2", "x"}) {
+        SCOPED_TRACE(level);
         st.ws.settings.Privilege = level;
         form->SetPrivileges();
         const bool admin = QString(level) == "0";
@@ -210,10 +214,12 @@ TEST_F(MainFormTest, ResizeRulesPlaceTheControlsAndRememberTheSize)
     EXPECT_EQ(find<QLabel>("Label1")->x(), 125);
     EXPECT_EQ(find<QLineEdit>("YourNameFld")->x(), 225);
     auto *grid = find<QTableWidget>("gridList");
+    EXPECT_EQ(grid->width(), 344);
+    // 12, then 307 (344 - 37) shared 0.343 : 0.188 : 0.469.
     EXPECT_EQ(grid->columnWidth(0), 12);
-    const int w = grid->width() - 37;
-    EXPECT_EQ(grid->columnWidth(1), qRound(w * 0.343));
-    EXPECT_EQ(grid->columnWidth(3), qRound(w * 0.469));
+    EXPECT_EQ(grid->columnWidth(1), 105);
+    EXPECT_EQ(grid->columnWidth(2), 58);
+    EXPECT_EQ(grid->columnWidth(3), 144);
     EXPECT_EQ(ini("frmMain", "Width"), "489");
     EXPECT_EQ(ini("frmMain", "Height"), "421");
 
@@ -231,6 +237,22 @@ TEST_F(MainFormTest, GeometryAndColumnWidthsComeFromTheSettingsFile)
     writeSettings({}, "[frmMain]\r\nHeight=500\r\nWidth=600\r\ngridList.Col2Width=99\r\n");
     make();
     EXPECT_EQ(form->outerSize(), QSize(600, 500));
+    auto *grid = find<QTableWidget>("gridList");
+    const int stored[] = {12, 128, 99, 175}; // column 2 from the file, the others by default
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(grid->columnWidth(c), stored[c]);
+    }
+
+    // The first resize lays the list out for the window's width: 455 pixels,
+    // 12, then 418 shared 0.343 : 0.188 : 0.469.
+    form->applyResizeRules();
+    EXPECT_EQ(grid->width(), 455);
+    const int laidOut[] = {12, 143, 79, 196};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(grid->columnWidth(c), laidOut[c]);
+    }
 }
 
 namespace {

@@ -68,17 +68,25 @@ TEST_F(ReadMsgFormTest, ControlsCarryTheirNamesAndCaptions)
         {"ReplyBtn", "&Reply"},   {"ReplyAllBtn", "Reply &All"}, {"SaveBtn", "&Save"},
         {"PrintBtn", "&Print"},   {"DeleteBtn", "&Delete"},      {"ExitBtn", "E&xit"},
         {"btnMarkAsRead", "&Mark As Read"}};
-    for (auto [name, caption] : buttons)
+    for (auto [name, caption] : buttons) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(button(name)->text(), caption) << name;
+    }
     QStringList labels;
     for (const QLabel *l : form->findChildren<QLabel *>())
         labels.append(l->text());
-    for (const char *l : {"From:", "Sent:", "To:", "Cc:", "Message:", "Quick Reply:"})
+    for (const char *l : {"From:", "Sent:", "To:", "Cc:", "Message:", "Quick Reply:"}) {
+        SCOPED_TRACE(l);
         EXPECT_TRUE(labels.contains(l)) << l;
-    for (const char *name : {"SentFrom", "SentOn", "UrgentFld"})
+    }
+    for (const char *name : {"SentFrom", "SentOn", "UrgentFld"}) {
+        SCOPED_TRACE(name);
         EXPECT_TRUE(find<QLineEdit>(name)->isReadOnly()) << name;
-    for (const char *name : {"ToList", "CcList", "BccList", "InMessage"})
+    }
+    for (const char *name : {"ToList", "CcList", "BccList", "InMessage"}) {
+        SCOPED_TRACE(name);
         EXPECT_TRUE(find<QPlainTextEdit>(name)->isReadOnly()) << name;
+    }
     EXPECT_TRUE(find<QPlainTextEdit>("BccList")->isHidden());
     EXPECT_TRUE(find<QPlainTextEdit>("ReceiptMsg")->isHidden());
     EXPECT_TRUE(find<QCheckBox>("SendReceiptBox")->isHidden());
@@ -90,10 +98,14 @@ TEST_F(ReadMsgFormTest, ControlsCarryTheirNamesAndCaptions)
         {"Cut1", "Cu&t"},        {"Copy1", "&Copy"},          {"Paste1", "&Paste"},
         {"Delete2", "&Delete"},  {"SelectAll1", "&Select All"}, {"Reply1", "&Reply"},
         {"ReplyAll1", "Reply &All"}, {"Delete1", "&Delete"}};
-    for (auto [name, caption] : items)
+    for (auto [name, caption] : items) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(find<QAction>(name)->text(), caption) << name;
-    for (const char *name : {"Cut1", "Paste1", "Delete2"})
+    }
+    for (const char *name : {"Cut1", "Paste1", "Delete2"}) {
+        SCOPED_TRACE(name);
         EXPECT_FALSE(find<QAction>(name)->isEnabled()) << name;
+    }
     EXPECT_EQ(find<QAction>("Copy1")->shortcut(), QKeySequence(QKeySequence(Qt::CTRL | Qt::Key_C)));
     EXPECT_EQ(find<QAction>("Delete2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 }
@@ -194,6 +206,7 @@ TEST_F(ReadMsgFormTest, HowTheWindowWasLeft)
     EXPECT_EQ(recordsIn(deletedPath()).size(), 1u);
     EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
     for (const ShownBox &b : st.ui.boxes) {
+        SCOPED_TRACE(b.text.toStdString());
         EXPECT_EQ(b.text, "Delete this message?");
         EXPECT_EQ(b.kind, MsgKind::Information);
     }
