@@ -417,10 +417,19 @@ void TNvMainForm::ReadCurrentMsg()
     const int index = std::max(0, gridList->currentRow());
     TReadMsgForm *read = readWindow();
     if (read->fillFromFolderRecord(m_shown, index)) {
+        const TMsgInfoRec listed = m_shown.Msgs[size_t(index)];
         m_ws.ui.showModal(read);
         const ReadOutcome &outcome = read->outcome();
-        if (outcome.MsgRemoved())
-            DeleteCurrentMsg(outcome.MsgSaved());
+        if (outcome.MsgRemoved()) {
+            // The read window may have saved its copy into this very folder:
+            // the message is found again in the folder as it is now.
+            showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
+            const int now = FindFolderMsg(m_shown, listed);
+            if (now >= 0) {
+                gridList->selectRow(now);
+                DeleteCurrentMsg(outcome.MsgSaved());
+            }
+        }
     }
     const int row = gridList->currentRow();
     showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));

@@ -489,6 +489,17 @@ bool SaveFolderMsgs(Workstation &ws, FolderMsgs &f)
     return true;
 }
 
+int FindFolderMsg(const FolderMsgs &f, const TMsgInfoRec &rec)
+{
+    const QString text = bareFileName(rec.TextFileName);
+    for (size_t i = 0; i < f.Msgs.size(); ++i) {
+        const TMsgInfoRec &r = f.Msgs[i];
+        if (text.isEmpty() ? fittedMsgInfoRec(r) == fittedMsgInfoRec(rec) : bareFileName(r.TextFileName) == text)
+            return int(i);
+    }
+    return -1;
+}
+
 bool RemoveMsg(Workstation &ws, FolderMsgs &f, int index)
 {
     if (index < 0 || size_t(index) >= f.Msgs.size())

@@ -111,6 +111,12 @@ FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown);
 // that must not be written over the file.
 bool SaveFolderMsgs(Workstation &ws, FolderMsgs &folder);
 
+// The entry of folder that is the message rec, found by its text file
+// (by the whole record when it has none); -1 when it is not there. A
+// message is found again so, never by its place in a list that may have
+// changed on disk.
+int FindFolderMsg(const FolderMsgs &folder, const TMsgInfoRec &rec);
+
 // Removes entry index and saves the folder; when the folder cannot be
 // written the entry stays.
 bool RemoveMsg(Workstation &ws, FolderMsgs &folder, int index);

@@ -519,6 +519,18 @@ TEST_F(FoldersTest, SaveReportsAndKeepsTheOldFolder)
     EXPECT_EQ(names(mailboxDir(), "~*"), QStringList()); // no temporary file left
 }
 
+TEST_F(FoldersTest, AMessageIsFoundAgainByItsTextFile)
+{
+    put(inMailbox("WORK.mbx"), rec("ANN", "2008/01/01 10:00:00", "1.tms") + rec("ANN", "2008/01/01 10:00:00", "2.tms")
+                                   + rec("CARL", "2008/01/02 10:00:00"));
+    load("WORK");
+    const TMsgInfoRec second = decodeMsgInfoRec(rec("ANN", "2008/01/01 10:00:00", "C:\\OLD\\2.tms").constData());
+    const TMsgInfoRec withoutText = decodeMsgInfoRec(rec("CARL", "2008/01/02 10:00:00").constData());
+    EXPECT_EQ(shown.Msgs[size_t(FindFolderMsg(shown, second))].TextFileName, "2.tms");
+    EXPECT_EQ(shown.Msgs[size_t(FindFolderMsg(shown, withoutText))].FromUser, "CARL");
+    EXPECT_EQ(FindFolderMsg(shown, decodeMsgInfoRec(rec("ANN", "2008/01/01 10:00:00", "3.tms").constData())), -1);
+}
+
 TEST_F(FoldersTest, RemoveMsgRewritesWithoutTheEntry)
 {
     put(inMailbox("WORK.mbx"),

@@ -1,6 +1,7 @@
 #include "directory/user_rec.h"
 #include "mainwin/nv_main_form.h"
 #include "platform/ini_profile.h"
+#include "reading/read_msg_form.h"
 #include "store/msg_info_rec.h"
 #include "support/workstation.h"
 
@@ -436,4 +437,32 @@ TEST_F(MainFormTest, ReadingAFolderMessageAndLeavingItToBeRemoved)
     EXPECT_EQ(QFileInfo(tmp.filePath("local/mailbox/_dANN.mbx")).size(), 932);
     EXPECT_FALSE(read->isEnabled());
     EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Delete this message?"}); // the read window's question only
+}
+
+TEST_F(MainFormTest, SavingAFolderMessageIntoItsOwnFolderKeepsTheCopy)
+{
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("BOB", "2008/01/03 00:00:00", 1, "1.tms"));
+    put(tmp.filePath("local/mailbox/1.tms"), "Lunch at noon?\r\n");
+    make().runStartUp();
+    form->readWindow()->setFolderPicker([] { return std::optional<QString>("NOTES"); });
+    st.ui.onModal = [](QObject *w) {
+        w->findChild<QPushButton *>("SaveBtn")->click();
+        return 0;
+    };
+    find<QPushButton>("ReadMsgBtn")->click();
+
+    // The copy the read window wrote stays; the message it was made from goes.
+    QFile folder(tmp.filePath("local/mailbox/NOTES.mbx"));
+    ASSERT_TRUE(folder.open(QIODevice::ReadOnly));
+    const QByteArray bytes = folder.readAll();
+    ASSERT_EQ(bytes.size(), nv::kMsgInfoRecSize);
+    const nv::TMsgInfoRec copy = nv::decodeMsgInfoRec(bytes.constData());
+    EXPECT_NE(copy.TextFileName, "1.tms");
+    QFile text(tmp.filePath("local/mailbox/" + copy.TextFileName));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), "Lunch at noon?\r\n");
+    EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/1.tms")));
+    EXPECT_EQ(find<QTableWidget>("gridList")->item(0, 2)->text(), "BOB");
+    EXPECT_TRUE(st.ui.boxes.empty());
 }
