@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "store/msg_info_rec.h"
 #include "support/process_runner.h"
+#include "support/test_share.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -95,8 +96,9 @@ std::vector<pid_t> startWorkers(int count, const std::function<pid_t(int)> &star
 class SendReliabilityTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    QString net = tmp.filePath(QStringLiteral("net"));
-    QString queue = tmp.filePath(QStringLiteral("net/queue"));
+    QTemporaryDir share = testShareRoot();
+    QString net = share.filePath(QStringLiteral("net"));
+    QString queue = share.filePath(QStringLiteral("net/queue"));
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(kCli)) << "built norvane-cli expected at " << kCli.toStdString();
