@@ -40,4 +40,19 @@ inline const QString PhoneOutboxFull = QStringLiteral("Your OUTBOX is full.  Emp
 inline const QString CreateOutboxNotWritten = QStringLiteral("Message was not written to your Outbox.");
 inline const QString PhoneOutboxNotWritten = QStringLiteral("Message was not written to your OUTBOX.");
 
+// The spell checker.
+inline const QString SpellComplete = QStringLiteral("Spell checking complete.");
+// SpellNoDictionary1 + language + SpellNoDictionary2
+inline const QString SpellNoDictionary1 = QStringLiteral("The spell checker cannot find its dictionary (");
+inline const QString SpellNoDictionary2 = QStringLiteral(").  Spell checking is not available.");
+// SpellBadEncoding1 + language + SpellBadEncoding2 + encoding name + SpellBadEncoding3
+inline const QString SpellBadEncoding1 = QStringLiteral("The spell checker cannot read its dictionary (");
+inline const QString SpellBadEncoding2 = QStringLiteral("): the character set \"");
+inline const QString SpellBadEncoding3 = QStringLiteral("\" is not supported.  Spell checking is not available.");
+// "Error in " + routine + UserDictRead + path + PathEnd; the same with UserDictWrite and PathEndNotSaved
+inline const QString SpellLoadRoutine = QStringLiteral("SpellChecker.LoadUserDictionary");
+inline const QString SpellAddRoutine = QStringLiteral("SpellChecker.AddWord");
+inline const QString UserDictRead = QStringLiteral("(): Unable to read user dictionary: \"");
+inline const QString UserDictWrite = QStringLiteral("(): Unable to write to user dictionary: \"");
+
 } // namespace nv::compose_texts

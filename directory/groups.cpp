@@ -9,7 +9,6 @@
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "store/helpers.h"
-#include "store/short_string.h"
 
 #include <algorithm>
 
@@ -63,23 +62,9 @@ QStringList parseMemberFile(const QByteArray &data)
 
 } // namespace
 
-QByteArray encodeGroupRec(const TGroupRec &rec)
-{
-    using namespace group_rec_layout;
-    QByteArray out(kGroupRecSize, '\0');
-    writeShortString(out, GroupNameAt, GroupNameLen, rec.GroupName);
-    writeShortString(out, MemberListAt, MemberListLen, rec.MemberList);
-    return out;
-}
+QByteArray encodeGroupRec(const TGroupRec &rec) { return encodeRecord(kGroupRecLayout, rec); }
 
-TGroupRec decodeGroupRec(const char *p)
-{
-    using namespace group_rec_layout;
-    TGroupRec r;
-    r.GroupName = readShortString(p, kGroupRecSize, GroupNameAt, GroupNameLen);
-    r.MemberList = readShortString(p, kGroupRecSize, MemberListAt, MemberListLen);
-    return r;
-}
+TGroupRec decodeGroupRec(const char *p) { return decodeRecord(kGroupRecLayout, p); }
 
 QString memberFilePath(const Workstation &ws, const QString &name)
 {

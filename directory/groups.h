@@ -2,6 +2,8 @@
 // Groups: one member file "<group>.nvg" per group in the network directory,
 // one member name per line; the older "groups.dat" of TGroupRec records is
 // converted into member files once and then deleted.
+#include "store/record_layout.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,10 +28,15 @@ struct TGroupRec {
     bool operator==(const TGroupRec &) const = default;
 };
 
-namespace group_rec_layout {
-constexpr int GroupNameAt = 0, GroupNameLen = 16;
-constexpr int MemberListAt = 17, MemberListLen = 250;
-} // namespace group_rec_layout
+inline constexpr auto kGroupRecLayout = [] {
+    using F = Field<TGroupRec>;
+    return makeLayout(kGroupRecSize, {
+        //     field         offset size
+        F::str("GroupName",       0,  17, &TGroupRec::GroupName),
+        F::str("MemberList",     17, 251, &TGroupRec::MemberList),
+    });
+}();
+static_assert(firstMisplacedField(kGroupRecLayout) == -1);
 
 QByteArray encodeGroupRec(const TGroupRec &rec);
 TGroupRec decodeGroupRec(const char *p); // p holds kGroupRecSize bytes

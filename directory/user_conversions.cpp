@@ -7,7 +7,6 @@
 #include "platform/message_texts.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
-#include "store/short_string.h"
 
 namespace nv {
 
@@ -133,16 +132,16 @@ Result28 convert28(Workstation &ws, const QString &path)
     bool adminFound = false;
     const qsizetype count = data->size() / kOldUserRec28Size; // a trailing partial record is not read
     for (qsizetype i = 0; i < count; ++i) {
-        const char *old = data->constData() + i * kOldUserRec28Size;
+        const TOldUserRec28 old = decodeOldUserRec28(data->constData() + i * kOldUserRec28Size);
         TUserRec rec;
-        rec.UserName = readShortString(old, kOldUserRec28Size, 0, 16);
-        rec.Password = readShortString(old, kOldUserRec28Size, 20, 16);
+        rec.UserName = old.UserName;
+        rec.Password = old.Password;
         const bool isAdmin = isAdminName(rec.UserName);
         if (isAdmin) {
             rec.Privilege = kAdminLevel;
             adminFound = true;
         } else {
-            rec.Privilege = readShortString(old, kOldUserRec28Size, 17, 2);
+            rec.Privilege = old.Privilege;
         }
         if (i == 0) {
             ws.ui.plain(noLogins ? k28FlagNoLogin : k28FlagLogin);
@@ -227,9 +226,8 @@ bool convert01(Workstation &ws, const QString &path)
     QString usePassword;
     const qsizetype count = data->size() / kOldUserRec01Size;
     for (qsizetype i = 0; i < count; ++i) {
-        const char *old = data->constData() + i * kOldUserRec01Size;
         TUserRec rec;
-        rec.UserName = readShortString(old, kOldUserRec01Size, 0, 16);
+        rec.UserName = decodeOldUserRec01(data->constData() + i * kOldUserRec01Size).UserName;
         rec.Password = rec.UserName;
         if (i == 0) {
             ws.ui.information(k01Intro);
@@ -277,20 +275,24 @@ bool convert01(Workstation &ws, const QString &path)
 
 bool plausible28(const QByteArray &bytes)
 {
+    constexpr auto level = fieldOf(kOldUserRec28Layout, &TOldUserRec28::Privilege);
     const qsizetype count = bytes.size() / kOldUserRec28Size;
     for (qsizetype i = 0; i < count; ++i) {
-        const char *rec = bytes.constData() + i * kOldUserRec28Size;
-        const int len = static_cast<unsigned char>(rec[17]);
-        if (len < 1 || len > 2)
+        const char *field = bytes.constData() + i * kOldUserRec28Size + level.offset;
+        const int len = static_cast<unsigned char>(field[0]);
+        if (len < 1 || len > level.width())
             return false;
-        for (int k = 0; k < len; ++k)
-            if (rec[18 + k] < '0' || rec[18 + k] > '9')
+        for (int k = 1; k <= len; ++k)
+            if (field[k] < '0' || field[k] > '9')
                 return false;
     }
     return true;
 }
 
 } // namespace
+
+TOldUserRec01 decodeOldUserRec01(const char *p) { return decodeRecord(kOldUserRec01Layout, p); }
+TOldUserRec28 decodeOldUserRec28(const char *p) { return decodeRecord(kOldUserRec28Layout, p); }
 
 OldUsersLayout guessOldUsersLayout(const QByteArray &fileBytes)
 {

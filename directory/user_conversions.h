@@ -9,6 +9,8 @@
 //
 // Every routine reports its own failures and returns whether the path now
 // holds a converted file; LoadUsers does not convert again after a failure.
+#include "store/record_layout.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +20,40 @@ class Workstation;
 
 constexpr int kOldUserRec01Size = 17;
 constexpr int kOldUserRec28Size = 37;
+
+struct TOldUserRec01 {
+    QString UserName;
+};
+
+struct TOldUserRec28 {
+    QString UserName;
+    QString Privilege; // "1" Manager, "2" Employee
+    QString Password;
+};
+
+inline constexpr auto kOldUserRec01Layout = [] {
+    using F = Field<TOldUserRec01>;
+    return makeLayout(kOldUserRec01Size, {
+        //     field       offset size
+        F::str("UserName",      0,  17, &TOldUserRec01::UserName),
+    });
+}();
+static_assert(firstMisplacedField(kOldUserRec01Layout) == -1);
+
+inline constexpr auto kOldUserRec28Layout = [] {
+    using F = Field<TOldUserRec28>;
+    return makeLayout(kOldUserRec28Size, {
+        //     field       offset size
+        F::str("UserName",      0,  17, &TOldUserRec28::UserName),
+        F::str("Privilege",    17,   3, &TOldUserRec28::Privilege),
+        F::str("Password",     20,  17, &TOldUserRec28::Password),
+    });
+}();
+static_assert(firstMisplacedField(kOldUserRec28Layout) == -1);
+
+// p must hold the layout's record size.
+TOldUserRec01 decodeOldUserRec01(const char *p);
+TOldUserRec28 decodeOldUserRec28(const char *p);
 
 inline const QString kNewUsersFileName = QStringLiteral("newusers.dat");
 inline const QString kUsers01FileName = QStringLiteral("users01.dat");

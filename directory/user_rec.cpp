@@ -1,43 +1,22 @@
 #include "directory/user_rec.h"
 
-#include "store/short_string.h"
+#include <string_view>
 
 namespace nv {
 
-using namespace user_rec_layout;
+QByteArray encodeUserRec(const TUserRec &rec) { return encodeRecord(kUserRecLayout, rec); }
 
-QByteArray encodeUserRec(const TUserRec &rec)
-{
-    QByteArray out(kUserRecSize, '\0');
-    writeShortString(out, VersionAt, VersionLen, kUserRecVersion);
-    writeShortString(out, UserNameAt, UserNameLen, rec.UserName);
-    writeShortString(out, PrivilegeAt, PrivilegeLen, rec.Privilege);
-    writeShortString(out, PasswordAt, PasswordLen, rec.Password);
-    writeShortString(out, UsePasswordAt, UsePasswordLen, rec.UsePassword);
-    return out;
-}
-
-TUserRec decodeUserRec(const char *p)
-{
-    TUserRec r;
-    r.Version = readShortString(p, kUserRecSize, VersionAt, VersionLen);
-    r.UserName = readShortString(p, kUserRecSize, UserNameAt, UserNameLen);
-    r.Privilege = readShortString(p, kUserRecSize, PrivilegeAt, PrivilegeLen);
-    r.Password = readShortString(p, kUserRecSize, PasswordAt, PasswordLen);
-    r.UsePassword = readShortString(p, kUserRecSize, UsePasswordAt, UsePasswordLen);
-    return r;
-}
+TUserRec decodeUserRec(const char *p) { return decodeRecord(kUserRecLayout, p); }
 
 bool hasCurrentUserVersion(const char *p)
 {
-    return p[VersionAt] == 3 && p[VersionAt + 1] == '3' && p[VersionAt + 2] == '.' && p[VersionAt + 3] == '0';
+    constexpr auto version = fieldOf(kUserRecLayout, &TUserRec::Version);
+    constexpr std::string_view tag = kUserRecVersionTag;
+    return static_cast<unsigned char>(p[version.offset]) == tag.size()
+        && std::string_view(p + version.offset + 1, tag.size()) == tag;
 }
 
-TUserRec fittedUserRec(const TUserRec &rec)
-{
-    const QByteArray bytes = encodeUserRec(rec);
-    return decodeUserRec(bytes.constData());
-}
+TUserRec fittedUserRec(const TUserRec &rec) { return fitRecord(kUserRecLayout, rec); }
 
 PrivilegeLevel privilegeLevel(const QString &privilege)
 {

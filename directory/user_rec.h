@@ -3,13 +3,16 @@
 // list in memory. 45 bytes, no padding, no header in the file; the number of
 // users is the file size divided by 45 (a trailing partial record is never
 // read).
+#include "store/record_layout.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace nv {
 
 constexpr int kUserRecSize = 45;
-inline const QString kUserRecVersion = QStringLiteral("3.0");
+constexpr char kUserRecVersionTag[] = "3.0";
+inline const QString kUserRecVersion = QString::fromLatin1(kUserRecVersionTag);
 
 struct TUserRec {
     QString Version = kUserRecVersion; // string[5]
@@ -21,17 +24,24 @@ struct TUserRec {
     bool operator==(const TUserRec &) const = default;
 };
 
-namespace user_rec_layout {
-constexpr int VersionAt = 0, VersionLen = 5;
-constexpr int UserNameAt = 6, UserNameLen = 16;
-constexpr int PrivilegeAt = 23, PrivilegeLen = 2;
-constexpr int PasswordAt = 26, PasswordLen = 16;
-constexpr int UsePasswordAt = 43, UsePasswordLen = 1;
-} // namespace user_rec_layout
+// The tag is written "3.0" whatever Version holds: the program writes no
+// other layout, and a record with another tag would make the older clients
+// convert the whole file.
+inline constexpr auto kUserRecLayout = [] {
+    using F = Field<TUserRec>;
+    return makeLayout(kUserRecSize, {
+        //     field         offset size
+        F::str("Version",         0,   6, &TUserRec::Version, kUserRecVersionTag),
+        F::str("UserName",        6,  17, &TUserRec::UserName),
+        F::str("Privilege",      23,   3, &TUserRec::Privilege),
+        F::str("Password",       26,  17, &TUserRec::Password),
+        F::str("UsePassword",    43,   2, &TUserRec::UsePassword),
+    });
+}();
+static_assert(firstMisplacedField(kUserRecLayout) == -1);
 
-// Exactly kUserRecSize bytes, every value cut to its field, spare bytes zero.
-// The tag is always "3.0": the program writes no other layout, and a record
-// with another tag would make the older clients convert the whole file.
+// Exactly kUserRecSize bytes, every value cut to its field, spare bytes zero,
+// the tag "3.0".
 QByteArray encodeUserRec(const TUserRec &rec);
 
 // p must hold kUserRecSize bytes.

@@ -9,32 +9,25 @@
 
 namespace nv {
 
-using namespace legacy_layout;
 namespace texts = store_texts;
 
 namespace {
 
-constexpr int kNameLen = 16, kSentAtLen = 22, kTagLen = 11, kFileNameLen = 80, kListLen = 255;
+// A tag is read before the layout is known: every tagged layout keeps it
+// where the current one does.
+constexpr auto kTagField = fieldOf(kMsgInfoRecLayout, &TMsgInfoRec::Version);
+static_assert(fieldOf(kMsgInfoRec26Layout, &TMsgInfoRec26::Version).offset == kTagField.offset
+              && fieldOf(kMsgInfoRec26Layout, &TMsgInfoRec26::Version).size == kTagField.size);
+static_assert(fieldOf(kMsgInfoRec25Layout, &TMsgInfoRec25::Version).offset == kTagField.offset
+              && fieldOf(kMsgInfoRec25Layout, &TMsgInfoRec25::Version).size == kTagField.size);
 
 bool isTag25(const QByteArray &tag) { return tag == "2.5.0" || tag == "2.1.0"; }
 
 // The untagged layouts begin with the sender's name, so any bytes "look"
 // like one of them. Their writers never stored a length byte above the
 // field's width; a record that has one is not of that layout.
-bool lengthFits(const char *p, int offset, int width) { return static_cast<unsigned char>(p[offset]) <= width; }
-
-bool plausible20(const char *p)
-{
-    return lengthFits(p, OldFromUserAt, kNameLen) && lengthFits(p, OldToUserAt, kNameLen)
-        && lengthFits(p, OldSentAtAt, kSentAtLen) && lengthFits(p, OldTextAt, OldTextLen)
-        && lengthFits(p, V20Text2At, OldTextLen);
-}
-
-bool plausible15(const char *p)
-{
-    return lengthFits(p, OldFromUserAt, kNameLen) && lengthFits(p, OldToUserAt, kNameLen)
-        && lengthFits(p, OldSentAtAt, kSentAtLen) && lengthFits(p, OldTextAt, OldTextLen);
-}
+bool plausible20(const char *p) { return lengthBytesFit(kMsgInfoRec20Layout, p); }
+bool plausible15(const char *p) { return lengthBytesFit(kMsgInfoRec15Layout, p); }
 
 TMsgInfoRec headOf(const QString &from, const QString &to, const QString &sentAt, qint32 urgent)
 {
@@ -239,63 +232,14 @@ QueueMsg queue20(const char *p, QueueReader who)
 
 // ---- records
 
-TMsgInfoRec26 decodeMsgInfoRec26(const char *p)
-{
-    const qsizetype n = kMsgInfoRec26Size;
-    TMsgInfoRec26 r;
-    r.Version = readShortString(p, n, V26VersionAt, kTagLen);
-    r.FromUser = readShortString(p, n, V26FromUserAt, kNameLen);
-    r.ToUser = readShortString(p, n, V26ToUserAt, kNameLen);
-    r.SentAt = readShortString(p, n, V26SentAtAt, kSentAtLen);
-    r.Urgent = readInt32LE(p, n, V26UrgentAt);
-    r.Receipt = readInt32LE(p, n, V26ReceiptAt);
-    r.TextFileName = readShortString(p, n, V26TextFileNameAt, kFileNameLen);
-    r.ToNames = readShortString(p, n, V26ToNamesAt, kListLen);
-    return r;
-}
-
-TMsgInfoRec25 decodeMsgInfoRec25(const char *p)
-{
-    const qsizetype n = kMsgInfoRec25Size;
-    TMsgInfoRec25 r;
-    r.Version = readShortString(p, n, V25VersionAt, kTagLen);
-    r.FromUser = readShortString(p, n, V25FromUserAt, kNameLen);
-    r.ToUser = readShortString(p, n, V25ToUserAt, kNameLen);
-    r.SentAt = readShortString(p, n, V25SentAtAt, kSentAtLen);
-    r.Urgent = readInt32LE(p, n, V25UrgentAt);
-    r.TextFileName = readShortString(p, n, V25TextFileNameAt, kFileNameLen);
-    r.ToNames = readShortString(p, n, V25ToNamesAt, kListLen);
-    return r;
-}
-
-TMsgInfoRec20 decodeMsgInfoRec20(const char *p)
-{
-    const qsizetype n = kMsgInfoRec20Size;
-    TMsgInfoRec20 r;
-    r.FromUser = readShortString(p, n, OldFromUserAt, kNameLen);
-    r.ToUser = readShortString(p, n, OldToUserAt, kNameLen);
-    r.SentAt = readShortString(p, n, OldSentAtAt, kSentAtLen);
-    r.Urgent = readInt32LE(p, n, OldUrgentAt);
-    r.Text1 = readShortString(p, n, OldTextAt, OldTextLen);
-    r.Text2 = readShortString(p, n, V20Text2At, OldTextLen);
-    return r;
-}
-
-TMsgInfoRec15 decodeMsgInfoRec15(const char *p)
-{
-    const qsizetype n = kMsgInfoRec15Size;
-    TMsgInfoRec15 r;
-    r.FromUser = readShortString(p, n, OldFromUserAt, kNameLen);
-    r.ToUser = readShortString(p, n, OldToUserAt, kNameLen);
-    r.SentAt = readShortString(p, n, OldSentAtAt, kSentAtLen);
-    r.Urgent = readInt32LE(p, n, OldUrgentAt);
-    r.Text = readShortString(p, n, OldTextAt, OldTextLen);
-    return r;
-}
+TMsgInfoRec26 decodeMsgInfoRec26(const char *p) { return decodeRecord(kMsgInfoRec26Layout, p); }
+TMsgInfoRec25 decodeMsgInfoRec25(const char *p) { return decodeRecord(kMsgInfoRec25Layout, p); }
+TMsgInfoRec20 decodeMsgInfoRec20(const char *p) { return decodeRecord(kMsgInfoRec20Layout, p); }
+TMsgInfoRec15 decodeMsgInfoRec15(const char *p) { return decodeRecord(kMsgInfoRec15Layout, p); }
 
 QByteArray leadingTag(const QByteArray &bytes, qsizetype offset)
 {
-    return readShortStringBytes(bytes.constData(), bytes.size(), offset, kTagLen);
+    return readShortStringBytes(bytes.constData(), bytes.size(), offset + kTagField.offset, kTagField.width());
 }
 
 QString UnpackNames(const QString &list)

@@ -62,18 +62,71 @@ struct TMsgInfoRec15 {
     QString Text;
 };
 
-namespace legacy_layout {
-// "2.6"
-constexpr int V26VersionAt = 0, V26FromUserAt = 12, V26ToUserAt = 29, V26SentAtAt = 46, V26UrgentAt = 72,
-              V26ReceiptAt = 76, V26TextFileNameAt = 80, V26ToNamesAt = 161;
-// "2.5.0" / "2.1.0"
-constexpr int V25VersionAt = 0, V25FromUserAt = 12, V25ToUserAt = 29, V25SentAtAt = 46, V25UrgentAt = 72,
-              V25TextFileNameAt = 76, V25ToNamesAt = 157;
-// "2.0" and "1.5" share their head.
-constexpr int OldFromUserAt = 0, OldToUserAt = 17, OldSentAtAt = 34, OldUrgentAt = 60, OldTextAt = 64;
-constexpr int V20Text2At = 315;
-constexpr int OldTextLen = 250;
-} // namespace legacy_layout
+inline constexpr auto kMsgInfoRec26Layout = [] {
+    using F = Field<TMsgInfoRec26>;
+    return makeLayout(kMsgInfoRec26Size, {
+        //     field          offset size
+        F::str("Version",          0,  12, &TMsgInfoRec26::Version),
+        F::str("FromUser",        12,  17, &TMsgInfoRec26::FromUser),
+        F::str("ToUser",          29,  17, &TMsgInfoRec26::ToUser),
+        F::str("SentAt",          46,  23, &TMsgInfoRec26::SentAt),
+        F::padding(               69,   3),
+        F::int32("Urgent",        72,   4, &TMsgInfoRec26::Urgent),
+        F::int32("Receipt",       76,   4, &TMsgInfoRec26::Receipt),
+        F::str("TextFileName",    80,  81, &TMsgInfoRec26::TextFileName),
+        F::str("ToNames",        161, 256, &TMsgInfoRec26::ToNames),
+        F::padding(              417,   3),
+    });
+}();
+static_assert(firstMisplacedField(kMsgInfoRec26Layout) == -1);
+
+inline constexpr auto kMsgInfoRec25Layout = [] {
+    using F = Field<TMsgInfoRec25>;
+    return makeLayout(kMsgInfoRec25Size, {
+        //     field          offset size
+        F::str("Version",          0,  12, &TMsgInfoRec25::Version),
+        F::str("FromUser",        12,  17, &TMsgInfoRec25::FromUser),
+        F::str("ToUser",          29,  17, &TMsgInfoRec25::ToUser),
+        F::str("SentAt",          46,  23, &TMsgInfoRec25::SentAt),
+        F::padding(               69,   3),
+        F::int32("Urgent",        72,   4, &TMsgInfoRec25::Urgent),
+        F::str("TextFileName",    76,  81, &TMsgInfoRec25::TextFileName),
+        F::str("ToNames",        157, 256, &TMsgInfoRec25::ToNames),
+        F::padding(              413,   3),
+    });
+}();
+static_assert(firstMisplacedField(kMsgInfoRec25Layout) == -1);
+
+inline constexpr auto kMsgInfoRec20Layout = [] {
+    using F = Field<TMsgInfoRec20>;
+    return makeLayout(kMsgInfoRec20Size, {
+        //     field          offset size
+        F::str("FromUser",         0,  17, &TMsgInfoRec20::FromUser),
+        F::str("ToUser",          17,  17, &TMsgInfoRec20::ToUser),
+        F::str("SentAt",          34,  23, &TMsgInfoRec20::SentAt),
+        F::padding(               57,   3),
+        F::int32("Urgent",        60,   4, &TMsgInfoRec20::Urgent),
+        F::str("Text1",           64, 251, &TMsgInfoRec20::Text1),
+        F::str("Text2",          315, 251, &TMsgInfoRec20::Text2),
+        F::padding(              566,   2),
+    });
+}();
+static_assert(firstMisplacedField(kMsgInfoRec20Layout) == -1);
+
+inline constexpr auto kMsgInfoRec15Layout = [] {
+    using F = Field<TMsgInfoRec15>;
+    return makeLayout(kMsgInfoRec15Size, {
+        //     field          offset size
+        F::str("FromUser",         0,  17, &TMsgInfoRec15::FromUser),
+        F::str("ToUser",          17,  17, &TMsgInfoRec15::ToUser),
+        F::str("SentAt",          34,  23, &TMsgInfoRec15::SentAt),
+        F::padding(               57,   3),
+        F::int32("Urgent",        60,   4, &TMsgInfoRec15::Urgent),
+        F::str("Text",            64, 251, &TMsgInfoRec15::Text),
+        F::padding(              315,   1),
+    });
+}();
+static_assert(firstMisplacedField(kMsgInfoRec15Layout) == -1);
 
 // p must hold the layout's record size.
 TMsgInfoRec26 decodeMsgInfoRec26(const char *p);

@@ -1,6 +1,8 @@
 #pragma once
 // TMsgInfoRec: the one fixed record that describes a message in queue info
 // files, folder files and memory. 932 bytes, little-endian, tag "2.8".
+#include "store/record_layout.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,8 @@
 namespace nv {
 
 constexpr int kMsgInfoRecSize = 932;
-inline const QString kRecVersion = QStringLiteral("2.8");
+constexpr char kRecVersionTag[] = "2.8";
+inline const QString kRecVersion = QString::fromLatin1(kRecVersionTag);
 
 // Urgent and Receipt: readers test for 1 only; writers store 2 for "off".
 constexpr qint32 kOptionOn = 1;
@@ -33,23 +36,30 @@ struct TMsgInfoRec {
     bool operator==(const TMsgInfoRec &) const = default;
 };
 
-// Field offsets and widths (string[N]: N characters after the length byte).
-namespace msg_info_layout {
-constexpr int VersionAt = 0, VersionLen = 11;
-constexpr int FromUserAt = 12, FromUserLen = 16;
-constexpr int ToUserAt = 29, ToUserLen = 16;
-constexpr int SentAtAt = 46, SentAtLen = 22;
-constexpr int UrgentAt = 72;
-constexpr int ReceiptAt = 76;
-constexpr int TextFileNameAt = 80, TextFileNameLen = 80;
-constexpr int ToNamesAt = 161, ToNamesLen = 255;
-constexpr int CcNamesAt = 417, CcNamesLen = 255;
-constexpr int BccNamesAt = 673, BccNamesLen = 255;
-} // namespace msg_info_layout
+// The tag is written "2.8" whatever Version holds: a 932-byte record with
+// another tag would be taken for an older layout.
+inline constexpr auto kMsgInfoRecLayout = [] {
+    using F = Field<TMsgInfoRec>;
+    return makeLayout(kMsgInfoRecSize, {
+        //     field          offset size
+        F::str("Version",          0,  12, &TMsgInfoRec::Version, kRecVersionTag),
+        F::str("FromUser",        12,  17, &TMsgInfoRec::FromUser),
+        F::str("ToUser",          29,  17, &TMsgInfoRec::ToUser),
+        F::str("SentAt",          46,  23, &TMsgInfoRec::SentAt),
+        F::padding(               69,   3),
+        F::int32("Urgent",        72,   4, &TMsgInfoRec::Urgent),
+        F::int32("Receipt",       76,   4, &TMsgInfoRec::Receipt),
+        F::str("TextFileName",    80,  81, &TMsgInfoRec::TextFileName),
+        F::str("ToNames",        161, 256, &TMsgInfoRec::ToNames),
+        F::str("CcNames",        417, 256, &TMsgInfoRec::CcNames),
+        F::str("BccNames",       673, 256, &TMsgInfoRec::BccNames),
+        F::padding(              929,   3),
+    });
+}();
+static_assert(firstMisplacedField(kMsgInfoRecLayout) == -1);
 
 // Exactly kMsgInfoRecSize bytes; every value cut to its field, spare string
-// bytes and padding zero. The tag is always "2.8" whatever Version holds: a
-// 932-byte record with another tag would be taken for an older layout.
+// bytes and padding zero, the tag "2.8".
 QByteArray encodeMsgInfoRec(const TMsgInfoRec &rec);
 
 // p must hold kMsgInfoRecSize bytes.

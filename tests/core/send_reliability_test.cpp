@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "store/msg_info_rec.h"
 #include "support/process_runner.h"
+#include "support/test_share.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,8 +101,9 @@ std::vector<pid_t> startWorkers(int count, const std::function<pid_t(int)> &star
 class SendReliabilityTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    QString net = tmp.filePath(QStringLiteral("net"));
-    QString queue = tmp.filePath(QStringLiteral("net/queue"));
+    QTemporaryDir share = testShareRoot();
+    QString net = share.filePath(QStringLiteral("net"));
+    QString queue = share.filePath(QStringLiteral("net/queue"));
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(kCli)) << "built norvane-cli expected at " << kCli.toStdString();
@@ -200,12 +202,15 @@ TEST_F(SendReliabilityTest, KilledSenderNeverLeavesAHalfMessage)
     // length of a send timed first, then placed where the queue step was
     // seen, until kills have landed in the middle of the queue step and
     // after the Outbox rewrite.
-    // In memory where the system has a tmpfs: a kill loses nothing written,
-    // so the syncs only make every send slower, not the test stronger.
+    //
+    // On the file server when one is given; else in memory where the system
+    // has a tmpfs: a kill loses nothing written, so the syncs would only make
+    // every send slower there, not the test stronger.
     QTemporaryDir shm(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/nvkill-XXXXXX")
                                                                 : QDir::tempPath() + QStringLiteral("/nvkill-XXXXXX"));
-    const QString net = shm.filePath(QStringLiteral("net"));
-    const QString queue = shm.filePath(QStringLiteral("net/queue"));
+    const bool onServer = !qEnvironmentVariableIsEmpty("NV_TEST_SHARE");
+    const QString netDir = (onServer ? share.path() : shm.path()) + QStringLiteral("/net");
+    const QString queueDir = netDir + QStringLiteral("/queue");
     const QString local = shm.filePath(QStringLiteral("local"));
     const QString mailbox = local + QStringLiteral("/mailbox");
     const QString outbox = mailbox + QStringLiteral("/_oANN.mbx");
@@ -219,7 +224,7 @@ TEST_F(SendReliabilityTest, KilledSenderNeverLeavesAHalfMessage)
     const QByteArray expectedText = QByteArray(body).replace("\n", "\r\n");
     const QString bodyPath = shm.filePath(QStringLiteral("body.txt"));
     put(bodyPath, body);
-    const QStringList args{"send", "--server", net, "--from", "ANN", "--local", local, "--to",
+    const QStringList args{"send", "--server", netDir, "--from", "ANN", "--local", local, "--to",
                            names.join(QLatin1Char(';')), "--body-file", bodyPath};
     const auto startSend = [&] {
         return forkProcess([&] {
@@ -228,8 +233,8 @@ TEST_F(SendReliabilityTest, KilledSenderNeverLeavesAHalfMessage)
         });
     };
     const auto freshQueue = [&] {
-        QDir(queue).removeRecursively();
-        QDir().mkpath(queue);
+        QDir(queueDir).removeRecursively();
+        QDir().mkpath(queueDir);
     };
 
     // One send that is not killed: how long a send takes here.
@@ -243,7 +248,7 @@ TEST_F(SendReliabilityTest, KilledSenderNeverLeavesAHalfMessage)
     ASSERT_TRUE(whole.exited && whole.code == 0);
     for (const QString &user : names) {
         SCOPED_TRACE(user.toStdString());
-        ASSERT_EQ(infoFiles(queue, user).size(), 1) << user.toStdString();
+        ASSERT_EQ(infoFiles(queueDir, user).size(), 1) << user.toStdString();
     }
 
     // Kills after delayNs; returns where it landed, having checked the files.
@@ -266,12 +271,12 @@ TEST_F(SendReliabilityTest, KilledSenderNeverLeavesAHalfMessage)
         int delivered = 0;
         for (const QString &user : names) {
             SCOPED_TRACE(user.toStdString());
-            const QStringList infos = infoFiles(queue, user);
+            const QStringList infos = infoFiles(queueDir, user);
             EXPECT_LE(infos.size(), 1) << user.toStdString();
-            checkWholeMessages(queue, infos, expectedText);
+            checkWholeMessages(queueDir, infos, expectedText);
             delivered += int(infos.size());
         }
-        for (const QString &n : filesIn(queue)) {
+        for (const QString &n : filesIn(queueDir)) {
             SCOPED_TRACE(n.toStdString());
             const bool info = nv::Files::matchPattern(QStringLiteral("U???.m*"), n);
             const bool text = n.endsWith(QStringLiteral(".tms"));

@@ -7,6 +7,7 @@
 #include "reading/read_msg_form.h"
 #include "store/folders.h"
 #include "support/record_builder.h"
+#include "support/test_share.h"
 #include "support/workstation.h"
 
 #include <QDir>
@@ -24,13 +25,15 @@ namespace {
 class TwoWorkstations : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    QString net = tmp.filePath("net");
+    QTemporaryDir share = testShareRoot();
+    QString net = share.filePath("net");
     Station ann{net, tmp.filePath("ann"), "ANN"};
     Station bob{net, tmp.filePath("bob"), "BOB"};
 
     void SetUp() override
     {
-        for (const char *d : {"net/queue", "ann/mailbox", "bob/mailbox"})
+        QDir().mkpath(net + "/queue");
+        for (const char *d : {"ann/mailbox", "bob/mailbox"})
             QDir().mkpath(tmp.filePath(d));
         for (Station *w : {&ann, &bob}) {
             ComputeFolderBases(w->ws);
