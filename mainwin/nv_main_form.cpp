@@ -317,8 +317,7 @@ void TNvMainForm::applyResizeRules()
     applyMsgGridColumns(gridList);
 
     IniProfile ini(m_ctx.files, m_ctx.iniPath);
-    ini.writeInt(kFrmMain, QStringLiteral("Height"), H);
-    ini.writeInt(kFrmMain, QStringLiteral("Width"), W);
+    ini.writeInts(kFrmMain, {{QStringLiteral("Height"), H}, {QStringLiteral("Width"), W}}, Sync::Deferred);
 }
 
 void TNvMainForm::resizeEvent(QResizeEvent *e)

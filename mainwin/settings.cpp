@@ -3,6 +3,7 @@
 #include "mainwin/context.h"
 #include "platform/files.h"
 #include "platform/ini_profile.h"
+#include "platform/ui.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -122,6 +123,8 @@ void LoadSettings(Context &ctx, bool useDefaults, const QString &userName)
     ctx.LocalDir = dropTrailingSeparator(local);
 
     s.SettingsMissing = !(ctx.ServerDir != kNotSet && ctx.LocalDir != kNotSet && !s.UserName.isEmpty());
+    if (ini.unreadable())
+        ctx.ui.error(ini.unreadableMessage(QStringLiteral("LoadSettings")));
     if (!ctx.args.isEmpty())
         s.StartMinimized = startMinimizedArg(ctx.args.first());
 }
@@ -130,19 +133,22 @@ void SaveSettings(Context &ctx, bool toDefaults)
 {
     IniProfile ini(ctx.files, ctx.iniPath);
     const TUserSettings &s = ctx.settings;
-    ini.writeString(kSettings, QStringLiteral("Version"), QStringLiteral("3.0"));
-    ini.writeString(kSettings, QStringLiteral("UserName"), s.UserName);
     const QString section = toDefaults ? kSettings : userSection(s.UserName);
-    ini.writeString(section, QStringLiteral("ServerDir"), ctx.ServerDir);
-    ini.writeString(section, QStringLiteral("LocalDir"), ctx.LocalDir);
-    ini.writeInt(section, QStringLiteral("MsgTimer"), s.MsgTimer);
-    ini.writeString(section, QStringLiteral("LastFolder"), s.LastFolder);
-    ini.writeBool(section, QStringLiteral("AutoPopUp"), s.AutoPopUp);
-    ini.writeBool(section, QStringLiteral("BeepOnNew"), s.BeepOnNew);
-    ini.writeInt(section, QStringLiteral("BeepSound"), s.BeepSound);
-    ini.writeBool(section, QStringLiteral("UseOutBox"), s.UseOutBox);
-    ini.writeBool(section, QStringLiteral("UseInbox"), s.UseInbox);
-    ini.writeBool(section, QStringLiteral("UseDeletedBox"), s.UseDeletedBox);
+    // One rewrite of the file for every key.
+    ini.writeValues({
+        {kSettings, QStringLiteral("Version"), QStringLiteral("3.0")},
+        {kSettings, QStringLiteral("UserName"), s.UserName},
+        {section, QStringLiteral("ServerDir"), ctx.ServerDir},
+        {section, QStringLiteral("LocalDir"), ctx.LocalDir},
+        {section, QStringLiteral("MsgTimer"), s.MsgTimer},
+        {section, QStringLiteral("LastFolder"), s.LastFolder},
+        {section, QStringLiteral("AutoPopUp"), s.AutoPopUp},
+        {section, QStringLiteral("BeepOnNew"), s.BeepOnNew},
+        {section, QStringLiteral("BeepSound"), int(s.BeepSound)},
+        {section, QStringLiteral("UseOutBox"), s.UseOutBox},
+        {section, QStringLiteral("UseInbox"), s.UseInbox},
+        {section, QStringLiteral("UseDeletedBox"), s.UseDeletedBox},
+    });
 }
 
 } // namespace nv

@@ -486,8 +486,8 @@ void TReadMsgForm::FormResize()
     layoutControls();
     IniProfile ini(m_ctx.files, m_ctx.iniPath);
     const QSize outer = outerSize();
-    ini.writeInt(kFrmRead, QStringLiteral("Height"), outer.height());
-    ini.writeInt(kFrmRead, QStringLiteral("Width"), outer.width());
+    ini.writeInts(kFrmRead, {{QStringLiteral("Height"), outer.height()}, {QStringLiteral("Width"), outer.width()}},
+                  Sync::Deferred);
 }
 
 void TReadMsgForm::layoutControls()

@@ -221,13 +221,16 @@ TEST_F(WriteGroupFileTest, FailureIsReportedAndChangesNothing)
                                     path("SALES.nvg") + "\".  Data was not saved.");
 }
 
-TEST_F(WriteGroupFileTest, RefusedRenameRewritesInPlace)
+TEST_F(WriteGroupFileTest, RefusedRenameKeepsTheOldFileAndSaysSo)
 {
     put("SALES.nvg", memberFile({"OLD1", "OLD2", "OLD3"}));
     ctx.MembersArr = {"NEW"};
     files.refuseRename = true;
-    EXPECT_TRUE(WriteGroupFile(ctx, "SALES"));
-    EXPECT_EQ(get("SALES.nvg"), memberFile({"NEW"}));
+    EXPECT_FALSE(WriteGroupFile(ctx, "SALES"));
+    EXPECT_EQ(get("SALES.nvg"), memberFile({"OLD1", "OLD2", "OLD3"}));
+    EXPECT_EQ(ui.texts(), (std::vector<QString>{"Error in NvCommon.WriteGroupFile(): Unable to write to group file: \"" +
+                                                path("SALES.nvg") + "\".  Data was not saved."}));
+    EXPECT_EQ(entries(), QStringList{"SALES.nvg"});
 }
 
 TEST_F(WriteGroupFileTest, NamesWithSeparatorsNeverBecomePaths)

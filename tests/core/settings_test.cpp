@@ -178,3 +178,22 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndLoadsBack)
     EXPECT_TRUE(text.contains("AutoPopUp=0\r\n"));
     EXPECT_TRUE(text.contains("UseInbox=1\r\n"));
 }
+
+TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsReportedOnceAndKept)
+{
+    const QByteArray everything = "[Settings]\r\nVersion=3.0\r\nUserName=ANN\r\n[User-ANN]\r\nServerDir=/srv/nv\r\n"
+                                  "[User-BOB]\r\nServerDir=/srv/other\r\n";
+    ws.files.unreadable = {"NORVANE.INI"};
+    load(everything);
+    EXPECT_EQ(ws.ui.texts(), std::vector<QString>{"Error in LoadSettings(): Unable to read the settings file: \"" +
+                                                  ws.ctx.iniPath + "\"."});
+    EXPECT_EQ(ws.ui.boxes.at(0).kind, nv::MsgKind::Error);
+    EXPECT_TRUE(ws.ctx.settings.SettingsMissing);
+
+    ws.ctx.settings.UserName = "ANN";
+    nv::SaveSettings(ws.ctx, false);
+    ws.files.unreadable.clear();
+    QFile f(ws.ctx.iniPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), everything) << "no key and no other user's section lost";
+}

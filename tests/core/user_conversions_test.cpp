@@ -390,6 +390,7 @@ TEST_F(ConversionTest, AfterTheQuestionTheConvertedFileMustOpen)
     c.ServerDir = ctx.ServerDir;
     swapUi.onQuestion = [this] {
         QFile::remove(path("users.dat"));
+        files.unreadable.clear();
         put("users.dat", userRec01("Zed") + userRec01("ann") + userRec01("Bob"));
     };
     swapUi.queueAnswer(MsgAnswer::Yes); // convert now
@@ -425,6 +426,7 @@ TEST_F(ConversionTest, AfterTheQuestionAConvertedFileLoads)
     };
     swapUi.onQuestion = [this] {
         QFile::remove(path("users.dat"));
+        files.unreadable.clear();
         put("users.dat", userRec28("Bob", "1", "b"));
     };
     swapUi.queueAnswer(MsgAnswer::Yes);

@@ -71,7 +71,8 @@ protected:
     // Opens, but every read fails with EIO (a damaged disk).
     void putUnreadable(const QString &name)
     {
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path(name)));
+        put(name, QByteArray(932, 'x'));
+        files.unreadable.append(QFile::encodeName(path(name)));
     }
     QStringList entries() const { return QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 

@@ -454,3 +454,19 @@ TEST_F(NewMsgsFormTest, Pictures)
     read->hide();
     form->hide();
 }
+
+TEST_F(NewMsgsFormTest, AResizeWritesTheSettingsFileOnceWithoutASync)
+{
+    put(tmp.filePath("NORVANE.INI"), "[Settings]\r\nUserName=BOB\r\n");
+    make();
+    ws.files.watch("NORVANE.INI");
+    ws.files.resetCounts();
+    form->resizeOuter(700, 400);
+    form->FormResize();
+    EXPECT_EQ(ws.files.renamesTo("NORVANE.INI"), 1) << "one rewrite for all 14 keys";
+    EXPECT_EQ(ws.files.fsyncs + ws.files.syncfsCalls, 0);
+    IniProfile ini(ws.files, tmp.filePath("NORVANE.INI"));
+    EXPECT_EQ(ini.readInt("frmMsgList", "Width", 0), 700);
+    EXPECT_EQ(ini.readInt("frmMsgList", "btnMarkAsRead.Left", 0), button("btnMarkAsRead")->x());
+    EXPECT_EQ(ini.readString("Settings", "UserName"), "BOB");
+}
