@@ -148,7 +148,7 @@ TEST_F(LoadGroupsTest, GroupsDatThatCannotBeOpenedIsKept)
     put("groups.dat", dat);
     bool ok = true;
     {
-        NoFreeDescriptors full;
+        NoFreeDescriptors full(files);
         ok = LoadGroups(ctx);
     }
     EXPECT_FALSE(ok);
@@ -318,7 +318,7 @@ TEST_F(LoadMembersTest, FileThatCannotBeOpenedIsReported)
     put("SALES.nvg", memberFile({"ANN"}));
     bool ok = true;
     {
-        NoFreeDescriptors full;
+        NoFreeDescriptors full(files);
         ok = LoadMembersArr(ctx, "SALES");
     }
     EXPECT_FALSE(ok);

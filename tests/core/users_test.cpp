@@ -240,7 +240,7 @@ TEST_F(LoadUsersTest, FileThatCannotBeOpenedIsReported)
     ctx.UsersArr.push_back(TUserRec{});
     bool ok = true;
     {
-        NoFreeDescriptors full;
+        NoFreeDescriptors full(files);
         ok = LoadUsers(ctx);
     }
     EXPECT_FALSE(ok);
