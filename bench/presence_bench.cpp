@@ -33,4 +33,15 @@ void BM_UserLoggedIn500(benchmark::State &state)
 }
 BENCHMARK(BM_UserLoggedIn500)->Unit(benchmark::kMillisecond);
 
+// One presence stamp of a file that is there: its time moves on, nothing is written.
+void BM_StampActivityFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Station st(dir.path(), dir.path(), "ANN");
+    nv::StampActivityFile(st.ws);
+    for (auto _ : state)
+        nv::StampActivityFile(st.ws);
+}
+BENCHMARK(BM_StampActivityFile)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -321,8 +321,7 @@ void TNvMainForm::applyResizeRules()
     applyMsgGridColumns(gridList);
 
     IniProfile ini(m_ws.files, m_ws.iniPath);
-    ini.writeInt(kFrmMain, QStringLiteral("Height"), H);
-    ini.writeInt(kFrmMain, QStringLiteral("Width"), W);
+    ini.writeInts(kFrmMain, {{QStringLiteral("Height"), H}, {QStringLiteral("Width"), W}}, Sync::Deferred);
 }
 
 void TNvMainForm::resizeEvent(QResizeEvent *e)

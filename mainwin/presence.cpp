@@ -45,7 +45,7 @@ void StampActivityFile(Workstation &ws)
     if (!usableAsFileName(user))
         return;
     const QString path = activityFilePath(ws, user);
-    if (!ws.files.overwrite(path, QByteArrayLiteral("XX")))
+    if (!ws.files.touch(path, QByteArrayLiteral("XX")))
         ws.ui.plain(texts::StampWrite1 + path + message_texts::PathEnd);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/ini_profile.h"
+#include "platform/ui.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -113,6 +114,8 @@ void LoadSettings(Workstation &ws, bool useDefaults, const QString &userName)
     ws.LocalDir = dropTrailingSeparator(local);
 
     s.SettingsMissing = !(ws.ServerDir != kNotSet && ws.LocalDir != kNotSet && !s.UserName.isEmpty());
+    if (ini.unreadable())
+        ws.ui.error(ini.unreadableMessage(QStringLiteral("LoadSettings")));
     if (!ws.args.isEmpty())
         s.StartMinimized = startMinimizedArg(ws.args.first());
 }
@@ -121,19 +124,22 @@ void SaveSettings(Workstation &ws, bool toDefaults)
 {
     IniProfile ini(ws.files, ws.iniPath);
     const TUserSettings &s = ws.settings;
-    ini.writeString(kSettings, QStringLiteral("Version"), QStringLiteral("3.0"));
-    ini.writeString(kSettings, QStringLiteral("UserName"), s.UserName);
     const QString section = toDefaults ? kSettings : userSection(s.UserName);
-    ini.writeString(section, QStringLiteral("ServerDir"), ws.ServerDir);
-    ini.writeString(section, QStringLiteral("LocalDir"), ws.LocalDir);
-    ini.writeInt(section, QStringLiteral("MsgTimer"), s.MsgTimer);
-    ini.writeString(section, QStringLiteral("LastFolder"), s.LastFolder);
-    ini.writeBool(section, QStringLiteral("AutoPopUp"), s.AutoPopUp);
-    ini.writeBool(section, QStringLiteral("BeepOnNew"), s.BeepOnNew);
-    ini.writeInt(section, QStringLiteral("BeepSound"), s.BeepSound);
-    ini.writeBool(section, QStringLiteral("UseOutBox"), s.UseOutBox);
-    ini.writeBool(section, QStringLiteral("UseInbox"), s.UseInbox);
-    ini.writeBool(section, QStringLiteral("UseDeletedBox"), s.UseDeletedBox);
+    // One rewrite of the file for every key.
+    ini.writeValues({
+        {kSettings, QStringLiteral("Version"), QStringLiteral("3.0")},
+        {kSettings, QStringLiteral("UserName"), s.UserName},
+        {section, QStringLiteral("ServerDir"), ws.ServerDir},
+        {section, QStringLiteral("LocalDir"), ws.LocalDir},
+        {section, QStringLiteral("MsgTimer"), s.MsgTimer},
+        {section, QStringLiteral("LastFolder"), s.LastFolder},
+        {section, QStringLiteral("AutoPopUp"), s.AutoPopUp},
+        {section, QStringLiteral("BeepOnNew"), s.BeepOnNew},
+        {section, QStringLiteral("BeepSound"), int(s.BeepSound)},
+        {section, QStringLiteral("UseOutBox"), s.UseOutBox},
+        {section, QStringLiteral("UseInbox"), s.UseInbox},
+        {section, QStringLiteral("UseDeletedBox"), s.UseDeletedBox},
+    });
 }
 
 } // namespace nv

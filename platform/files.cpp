@@ -1,16 +1,21 @@
 #include "platform/files.h"
 
-#include <QDir>
+#include <QFile>
 
-#include <cerrno>
 #include <algorithm>
 #include <atomic>
-#include <random>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <random>
+#include <thread>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace nv {
@@ -19,12 +24,38 @@ namespace {
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
-void setErr(FileError *err, int code)
+void setErr(FileError *err, int code, const QString &text = QString())
 {
     if (err) {
         err->code = code;
-        err->text = QString::fromLocal8Bit(std::strerror(code));
+        err->text = text.isEmpty() ? QString::fromLocal8Bit(std::strerror(code)) : text;
     }
+}
+
+// Clearer than "Too many levels of symbolic links" for a link we refuse.
+void setLinkErr(FileError *err) { setErr(err, ELOOP, QStringLiteral("Is a symbolic link")); }
+
+// A directory, FIFO, device or socket where a regular file was expected.
+void setNotRegularErr(FileError *err, unsigned mode)
+{
+    if (S_ISDIR(mode))
+        setErr(err, EISDIR);
+    else if (S_ISLNK(mode))
+        setLinkErr(err);
+    else
+        setErr(err, EINVAL, QStringLiteral("Not a regular file"));
+}
+
+// An open that refused the last component: with O_NOFOLLOW, ELOOP is a
+// symlink; ENXIO is a FIFO without a reader or a device without a driver.
+void setOpenErr(FileError *err, int code)
+{
+    if (code == ELOOP)
+        setLinkErr(err);
+    else if (code == ENXIO)
+        setErr(err, EINVAL, QStringLiteral("Not a regular file"));
+    else
+        setErr(err, code);
 }
 
 QString dirOf(const QString &path)
@@ -68,6 +99,71 @@ bool globMatch(const QChar *p, qsizetype pn, const QChar *s, qsizetype sn)
     return pi == pn;
 }
 
+bool startsWithNoCase(const QString &name, const QString &prefix)
+{
+    if (name.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (!eqNoCase(name[i], prefix[i]))
+            return false;
+    return true;
+}
+
+bool isDotOrEmpty(QStringView c) { return c.isEmpty() || c == QLatin1String(".") || c == QLatin1String(".."); }
+
+// File systems whose syncfs() does not stand for a sync of each file: on a
+// network share only a file's own fsync() reaches the server's disk (SMB
+// sends its flush only then), and FUSE leaves it to the daemon.
+bool isNetworkFileSystem(unsigned long type)
+{
+    switch (type) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE
+    case 0x01021997: // 9P
+    case 0x00C36400: // Ceph
+    case 0x5346414F: // AFS
+    case 0x6B414653: // kAFS
+    case 0x73757245: // Coda
+    case 0x564C:     // NCP
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Decodes one UTF-8 sequence at p (n bytes left); its length, or 0 when the
+// bytes there are not valid UTF-8 (overlong forms and surrogates included).
+int utf8Sequence(const unsigned char *p, qsizetype n, char32_t *out)
+{
+    const unsigned char c = p[0];
+    int len;
+    char32_t cp, min;
+    if (c < 0x80)
+        return *out = c, 1;
+    if ((c & 0xE0) == 0xC0)
+        len = 2, cp = c & 0x1F, min = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+        len = 3, cp = c & 0x0F, min = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+        len = 4, cp = c & 0x07, min = 0x10000;
+    else
+        return 0;
+    if (n < len)
+        return 0;
+    for (int i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    *out = cp;
+    return len;
+}
+
 } // namespace
 
 QString errorText(const FileError &err)
@@ -84,113 +180,370 @@ QString Files::join(const QString &dir, const QString &name)
     return dir + QLatin1Char('/') + name;
 }
 
+// ---- share roots
+
+Files::Guard Files::guard(const QString &path, FileError *err) const
+{
+    Guard g;
+    if (path.isEmpty()) {
+        setErr(err, ENOENT);
+        return g;
+    }
+    if (!m_roots) {
+        g.ok = true;
+        return g;
+    }
+    QString root;
+    for (QString r : m_roots()) {
+        while (r.size() > 1 && r.endsWith(QLatin1Char('/')))
+            r.chop(1);
+        if (r.isEmpty() || r.size() <= root.size())
+            continue;
+        if (path.size() > r.size() && path.startsWith(r) &&
+            (r.endsWith(QLatin1Char('/')) || path[r.size()] == QLatin1Char('/')))
+            root = r;
+    }
+    if (root.isEmpty()) {
+        g.ok = true;
+        return g;
+    }
+    const qsizetype start = root.endsWith(QLatin1Char('/')) ? root.size() : root.size() + 1;
+    QStringView rest = QStringView(path).mid(start);
+    while (rest.size() > 1 && rest.endsWith(QLatin1Char('/'))) // the directory itself
+        rest.chop(1);
+    const auto parts = rest.split(QLatin1Char('/'));
+    qsizetype end = start;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (isDotOrEmpty(parts[i])) {
+            setErr(err, ENOENT);
+            return g;
+        }
+        end += parts[i].size();
+        if (i + 1 < parts.size()) {
+            // A directory on the way: a symlink here would take every file
+            // below it elsewhere.
+            struct stat st;
+            if (sys().sysLstat(native(path.left(end)), &st) != 0) {
+                setErr(err, errno);
+                return g;
+            }
+            if (!S_ISDIR(st.st_mode)) {
+                S_ISLNK(st.st_mode) ? setLinkErr(err) : setErr(err, ENOTDIR);
+                return g;
+            }
+        }
+        ++end; // the separator
+    }
+    g.ok = true;
+    g.belowRoot = true;
+    return g;
+}
+
+// ---- questions
+
 bool Files::exists(const QString &path) const
 {
     struct stat st;
-    return ::stat(native(path).constData(), &st) == 0;
+    return guard(path, nullptr).ok && sys().sysLstat(native(path), &st) == 0;
 }
 
 bool Files::isDir(const QString &path) const
 {
+    const Guard g = guard(path, nullptr);
+    if (!g.ok)
+        return false;
     struct stat st;
-    return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const int r = g.belowRoot ? sys().sysLstat(native(path), &st) : sys().sysStat(native(path), &st);
+    return r == 0 && S_ISDIR(st.st_mode);
 }
 
 bool Files::isFile(const QString &path) const
 {
     struct stat st;
-    return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool Files::matchPattern(const QString &pattern, const QString &name)
-{
-    return globMatch(pattern.constData(), pattern.size(), name.constData(), name.size());
-}
-
-QStringList Files::find(const QString &dir, const QString &pattern) const
-{
-    // readdir without a stat per entry: a busy queue holds thousands of
-    // other users' files, and only the matches are looked at closer.
-    QStringList out;
-    DIR *d = ::opendir(native(dir).constData());
-    if (!d)
-        return out;
-    const QByteArray base = native(dir) + '/';
-    while (const dirent *e = ::readdir(d)) {
-        if (e->d_type == DT_DIR || (e->d_name[0] == '.' && (!e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2]))))
-            continue;
-        const QString name = QFile::decodeName(e->d_name);
-        if (!matchPattern(pattern, name))
-            continue;
-        if (e->d_type != DT_REG) {
-            // Unknown type (some file servers) or a link: ask what it is.
-            struct stat st;
-            if (::stat((base + e->d_name).constData(), &st) != 0 || S_ISDIR(st.st_mode))
-                continue;
-        }
-        out.append(name);
-    }
-    ::closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-bool Files::mkpath(const QString &dir, FileError *err)
-{
-    if (isDir(dir))
-        return true;
-    if (QDir().mkpath(dir) && isDir(dir))
-        return true;
-    setErr(err, errno ? errno : EACCES);
-    return false;
-}
-
-std::optional<QByteArray> Files::readAll(const QString &path, FileError *err) const
-{
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setErr(err, errno);
-        return std::nullopt;
-    }
-    QByteArray data;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            setErr(err, errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, n);
-    }
-    ::close(fd);
-    return data;
+    return guard(path, nullptr).ok && sys().sysLstat(native(path), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<qint64> Files::size(const QString &path) const
 {
     struct stat st;
-    if (::stat(native(path).constData(), &st) != 0)
+    if (!guard(path, nullptr).ok || sys().sysLstat(native(path), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return static_cast<qint64>(st.st_size);
 }
 
 std::optional<QDateTime> Files::lastModified(const QString &path) const
 {
-    // stat, not QFileInfo: Qt takes a path that begins with ':' for a resource.
+    // lstat, not QFileInfo: Qt takes a path that begins with ':' for a
+    // resource, and a symlink's target is not ours to date.
     struct stat st;
-    if (::stat(native(path).constData(), &st) != 0)
+    if (!guard(path, nullptr).ok || sys().sysLstat(native(path), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     return QDateTime::fromMSecsSinceEpoch(ms);
 }
 
+// ---- directory search
+
+bool Files::matchPattern(const QString &pattern, const QString &name)
+{
+    return globMatch(pattern.constData(), pattern.size(), name.constData(), name.size());
+}
+
+DirListing Files::search(const QString &dir, const QString &prefix, const QString &pattern) const
+{
+    // getdents without a stat per entry: a busy queue holds thousands of
+    // other users' files, and only the matches are looked at closer.
+    DirListing out;
+    const Guard g = guard(dir, &out.error);
+    if (!g.ok)
+        return out;
+    const QByteArray ndir = native(dir);
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (g.belowRoot ? O_NOFOLLOW : 0);
+    const int fd = sys().sysOpen(ndir, flags, 0);
+    if (fd < 0) {
+        // O_DIRECTORY meets a symlink before O_NOFOLLOW does.
+        struct stat st;
+        const int e = errno;
+        if (e == ENOTDIR && g.belowRoot && sys().sysLstat(ndir, &st) == 0 && S_ISLNK(st.st_mode))
+            setLinkErr(&out.error);
+        else
+            setOpenErr(&out.error, e);
+        return out;
+    }
+    const QByteArray base = ndir + '/';
+    alignas(8) char buf[32768];
+    for (;;) {
+        const long n = sys().sysGetdents(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setErr(&out.error, errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        for (long off = 0; off < n;) {
+            const auto *e = reinterpret_cast<const struct dirent64 *>(buf + off);
+            off += e->d_reclen;
+            const char *raw = e->d_name;
+            if (e->d_type == DT_DIR || e->d_type == DT_LNK)
+                continue;
+            if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
+                continue;
+            const QByteArray rawName(raw);
+            const QString name = QFile::decodeName(rawName);
+            if (!startsWithNoCase(name, prefix) ||
+                !globMatch(pattern.constData(), pattern.size(), name.constData() + prefix.size(),
+                           name.size() - prefix.size()))
+                continue;
+            if (e->d_type != DT_REG) {
+                // Unknown type (some file servers) or a special file: ask
+                // what the entry itself is, never what it points to.
+                struct stat st;
+                if (sys().sysLstat(base + rawName, &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+                    continue;
+            }
+            // A name that does not come back the same would name another file.
+            if (QFile::encodeName(name) != rawName)
+                out.undecodable.append(rawName);
+            else
+                out.names.append(name);
+        }
+    }
+    sys().sysClose(fd);
+    std::sort(out.names.begin(), out.names.end());
+    std::sort(out.undecodable.begin(), out.undecodable.end());
+    return out;
+}
+
+DirListing Files::list(const QString &dir, const QString &pattern) const { return search(dir, QString(), pattern); }
+
+QStringList Files::find(const QString &dir, const QString &pattern) const { return list(dir, pattern).names; }
+
+QList<QByteArray> Files::findUndecodable(const QString &dir, const QString &pattern) const
+{
+    return list(dir, pattern).undecodable;
+}
+
+DirListing Files::listPrefix(const QString &dir, const QString &exactPrefix, const QString &suffixPattern) const
+{
+    return search(dir, exactPrefix, suffixPattern);
+}
+
+QStringList Files::findPrefix(const QString &dir, const QString &exactPrefix, const QString &suffixPattern) const
+{
+    return search(dir, exactPrefix, suffixPattern).names;
+}
+
+QStringList Files::findExact(const QString &dir, const QString &name) const
+{
+    if (name.isEmpty())
+        return QStringList();
+    return search(dir, name, QString()).names;
+}
+
+QString Files::displayRawName(const QByteArray &raw)
+{
+    // Valid UTF-8 stays readable; every other byte shows as \xNN.
+    QString out;
+    const auto *p = reinterpret_cast<const unsigned char *>(raw.constData());
+    for (qsizetype i = 0; i < raw.size();) {
+        char32_t cp = 0;
+        const int len = utf8Sequence(p + i, raw.size() - i, &cp);
+        if (len == 0 || cp < 0x20 || cp == 0x7F) {
+            out += QStringLiteral("\\x") + QString::number(p[i], 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        } else {
+            out += QString::fromUcs4(&cp, 1);
+            i += len;
+        }
+    }
+    return out;
+}
+
+// ---- directories
+
+bool Files::mkdirs(const QString &dir, int depth, FileError *err)
+{
+    if (sysMkdir(native(dir), 0777) == 0 || errno == EEXIST)
+        return true;
+    const int e = errno;
+    const QString parent = dirOf(dir);
+    if (e != ENOENT || depth > 64 || parent == dir || parent == QLatin1String(".") || parent == QLatin1String("/")) {
+        setErr(err, e);
+        return false;
+    }
+    if (!mkdirs(parent, depth + 1, err))
+        return false;
+    if (sysMkdir(native(dir), 0777) == 0 || errno == EEXIST)
+        return true;
+    setErr(err, errno);
+    return false;
+}
+
+bool Files::mkpath(const QString &dirIn, FileError *err)
+{
+    QString dir = dirIn;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    if (isDir(dir))
+        return true;
+    FileError own;
+    if (!guard(dir, &own).ok || !mkdirs(dir, 0, &own) || !isDir(dir)) {
+        // Something else, or a symlink below a share root, holds the name.
+        if (own.code == 0)
+            setErr(&own, ENOTDIR);
+        if (err)
+            *err = own;
+        return false;
+    }
+    return true;
+}
+
+// ---- reading
+
+int Files::openRegular(const QString &path, int flags, FileError *err, struct stat *st) const
+{
+    if (!guard(path, err).ok)
+        return -1;
+    const int fd = sys().sysOpen(native(path), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        setOpenErr(err, errno);
+        return -1;
+    }
+    if (sys().sysFstat(fd, st) != 0) {
+        setErr(err, errno);
+        sys().sysClose(fd);
+        return -1;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        setNotRegularErr(err, st->st_mode);
+        sys().sysClose(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<QByteArray> Files::readLimited(const QString &path, qint64 limit, bool refuseLarger, bool *truncated,
+                                             FileError *err) const
+{
+    limit = std::clamp<qint64>(limit, 0, kReadAllLimit);
+    struct stat st;
+    const int fd = openRegular(path, O_RDONLY, err, &st);
+    if (fd < 0)
+        return std::nullopt;
+    if (refuseLarger && st.st_size > limit) {
+        sys().sysClose(fd);
+        setErr(err, EFBIG);
+        return std::nullopt;
+    }
+    // Room for what fstat() promised and one byte more: the read that gets
+    // nothing there tells the end, and a file that grew is read on.
+    QByteArray data(qsizetype(std::min<qint64>(std::max<qint64>(st.st_size, 0), limit) + 1), Qt::Uninitialized);
+    qsizetype len = 0;
+    for (;;) {
+        if (len == data.size()) {
+            if (len > limit)
+                break;
+            data.resize(qsizetype(std::min<qint64>(std::max<qint64>(qint64(len) * 2, 4096), limit + 1)));
+        }
+        const long n = sys().sysRead(fd, data.data() + len, static_cast<unsigned long>(data.size() - len));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setErr(err, errno);
+            sys().sysClose(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        len += n;
+    }
+    sys().sysClose(fd);
+    const bool over = len > limit;
+    if (truncated)
+        *truncated = over;
+    if (over && refuseLarger) {
+        setErr(err, EFBIG);
+        return std::nullopt;
+    }
+    data.resize(std::min<qsizetype>(len, qsizetype(limit)));
+    return data;
+}
+
+std::optional<QByteArray> Files::readAll(const QString &path, FileError *err) const
+{
+    return readLimited(path, kReadAllLimit, true, nullptr, err);
+}
+
+std::optional<QByteArray> Files::readBounded(const QString &path, qint64 maxBytes, FileError *err) const
+{
+    return readLimited(path, maxBytes, true, nullptr, err);
+}
+
+std::optional<QByteArray> Files::readHead(const QString &path, qint64 maxBytes, bool *truncated, FileError *err) const
+{
+    return readLimited(path, maxBytes, false, truncated, err);
+}
+
+std::optional<QByteArray> Files::readFirstLine(const QString &path, qint64 maxBytes, FileError *err) const
+{
+    auto head = readLimited(path, maxBytes, false, nullptr, err);
+    if (head) {
+        qsizetype end = 0;
+        while (end < head->size() && head->at(end) != '\r' && head->at(end) != '\n')
+            ++end;
+        head->truncate(end);
+    }
+    return head;
+}
+
+// ---- removing and renaming
+
 bool Files::remove(const QString &path, FileError *err)
 {
+    if (!guard(path, err).ok)
+        return false;
     if (sysUnlink(native(path)) == 0)
         return true;
     setErr(err, errno);
@@ -199,11 +552,15 @@ bool Files::remove(const QString &path, FileError *err)
 
 bool Files::rename(const QString &from, const QString &to, FileError *err)
 {
+    if (!guard(from, err).ok || !guard(to, err).ok)
+        return false;
     if (sysRename(native(from), native(to)) == 0)
         return true;
     setErr(err, errno);
     return false;
 }
+
+// ---- writing
 
 QString Files::tempName(const QString &dir)
 {
@@ -215,22 +572,6 @@ QString Files::tempName(const QString &dir)
                          .arg(::getpid())
                          .arg(tag, 8, 16, QLatin1Char('0'))
                          .arg(++counter));
-}
-
-QString Files::writeFreshTemp(const QString &dir, const QByteArray &data, FileError *err, Sync sync)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString tmp = tempName(dir);
-        const QByteArray ntmp = native(tmp);
-        if (writeNewFile(ntmp, data, O_EXCL, err, sync))
-            return tmp;
-        // A name someone else holds is theirs: draw another, touch nothing.
-        if (err->code == EEXIST)
-            continue;
-        sysUnlink(ntmp);
-        return QString();
-    }
-    return QString();
 }
 
 bool Files::syncFd(int fd, FileError *err)
@@ -265,19 +606,44 @@ bool Files::writeFd(int fd, const QByteArray &data, FileError *err, Sync sync)
     return sync == Sync::Deferred || syncFd(fd, err);
 }
 
-bool Files::writeNewFile(const QByteArray &path, const QByteArray &data, int flags, FileError *err, Sync sync)
+QString Files::writeFreshTemp(const QString &dir, const QByteArray &data, FileError *err, Sync sync, int mode)
 {
-    const int fd = sysOpen(path, O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
-    if (fd < 0) {
-        setErr(err, errno);
-        return false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString tmp = tempName(dir);
+        const QByteArray ntmp = native(tmp);
+        if (!guard(tmp, err).ok)
+            return QString();
+        const int fd = sysOpen(ntmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            setErr(err, errno);
+            // A name someone else holds is theirs: draw another, touch nothing.
+            if (err->code == EEXIST)
+                continue;
+            return QString();
+        }
+        // The old file's permission bits, before the data can be synced with them.
+        bool ok = true;
+        if (mode >= 0 && sysFchmod(fd, mode) != 0) {
+            setErr(err, errno);
+            ok = false;
+        }
+        ok = ok && writeFd(fd, data, err, sync);
+        if (sysClose(fd) != 0 && ok) {
+            setErr(err, errno);
+            ok = false;
+        }
+        if (ok)
+            return tmp;
+        sysUnlink(ntmp);
+        return QString();
     }
-    bool ok = writeFd(fd, data, err, sync);
-    if (sysClose(fd) != 0 && ok) {
-        setErr(err, errno);
-        ok = false;
-    }
-    return ok;
+    return QString();
+}
+
+QString Files::writeTemp(const QString &dir, const QByteArray &data, FileError *errOut, Sync sync)
+{
+    FileError own;
+    return writeFreshTemp(dir, data, errOut ? errOut : &own, sync);
 }
 
 bool Files::copyNoOverwrite(const QString &src, const QString &dst, FileError *err)
@@ -292,60 +658,86 @@ bool Files::copyNoOverwrite(const QString &src, const QString &dst, FileError *e
     return publishExclusive(dst, *data, err) == PublishResult::Published;
 }
 
-bool Files::writeWhole(const QString &path, const QByteArray &data, FileError *errOut,
-                       const QStringList &durableFirst)
+bool Files::writeWhole(const QString &path, const QByteArray &data, FileError *errOut, const QStringList &durableFirst)
 {
     FileError own;
-    FileError *err = errOut ? errOut : &own;
-    const QString tmp = writeFreshTemp(dirOf(path), data, err, Sync::Deferred);
+    return writeWholeSynced(path, data, errOut ? errOut : &own, durableFirst, Sync::Now);
+}
+
+bool Files::writeWhole(const QString &path, const QByteArray &data, Sync sync, FileError *errOut)
+{
+    FileError own;
+    return writeWholeSynced(path, data, errOut ? errOut : &own, {}, sync);
+}
+
+bool Files::writeWholeSynced(const QString &path, const QByteArray &data, FileError *err,
+                             const QStringList &durableFirst, Sync sync)
+{
+    if (!guard(path, err).ok)
+        return false;
+    // What is there now: a symlink or special file is never replaced, a
+    // regular file passes its permission bits on.
+    int mode = -1;
+    struct stat st;
+    if (sysLstat(native(path), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            setNotRegularErr(err, st.st_mode);
+            return false;
+        }
+        mode = int(st.st_mode & 07777);
+    } else if (errno != ENOENT) {
+        setErr(err, errno);
+        return false;
+    }
+
+    // Alone, the new contents are synced through the descriptor that wrote
+    // them; with files they rely on, all share one sync.
+    const bool shared = !durableFirst.isEmpty();
+    const QString tmp = writeFreshTemp(dirOf(path), data, err, shared ? Sync::Deferred : sync, mode);
+    if (tmp.isEmpty()) {
+        // No room for a second copy, or no temporary file allowed: the old
+        // file stays as it is.
+        return false;
+    }
     const QByteArray ntmp = native(tmp);
-    bool written = !tmp.isEmpty();
-    // One sync for the new contents and the files they rely on.
-    QStringList toSync = durableFirst;
-    if (written)
-        toSync.append(tmp);
-    const std::vector<FileError> synced = syncFiles(toSync);
-    for (qsizetype i = 0; i < durableFirst.size(); ++i) {
-        if (synced[size_t(i)].code != 0) {
-            sysUnlink(ntmp);
-            *err = synced[size_t(i)];
-            err->path = durableFirst[i];
-            return false;
+    if (shared) {
+        const std::vector<FileError> synced = syncFiles(durableFirst + QStringList{tmp});
+        for (qsizetype i = 0; i <= durableFirst.size(); ++i) {
+            if (synced[size_t(i)].code != 0) {
+                sysUnlink(ntmp);
+                *err = synced[size_t(i)];
+                if (i < durableFirst.size())
+                    err->path = durableFirst[i];
+                return false;
+            }
         }
     }
-    if (written && synced.back().code != 0) {
-        written = false;
-        *err = synced.back();
-    }
-    if (written) {
-        // Another client may hold the file open on the server: retry briefly.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (sysRename(ntmp, native(path)) == 0)
-                return true;
-            if (errno != EBUSY && errno != EACCES && errno != EPERM && errno != ETXTBSY)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    // Another client may hold the file open on the server: retry for a
+    // moment (10 + 20 + 40 + 80 ms), then keep the old file and report.
+    const QByteArray npath = native(path);
+    int delay = 10;
+    for (int attempt = 0;; ++attempt) {
+        if (sysRename(ntmp, npath) == 0)
+            return true;
+        const int e = errno;
+        if (attempt == 4 || (e != EBUSY && e != EACCES && e != EPERM && e != ETXTBSY)) {
+            setErr(err, e);
+            break;
         }
-        sysUnlink(ntmp);
-    } else {
-        sysUnlink(ntmp);
-        // No room for a second copy or no temporary file allowed: do not
-        // touch the old file.
-        if (err->code == ENOSPC || err->code == EDQUOT || err->code == EIO)
-            return false;
+        sysSleep(delay);
+        delay *= 2;
     }
-    // The rename was refused: rewrite in place.
-    FileError inPlace;
-    if (writeNewFile(native(path), data, O_TRUNC, &inPlace))
-        return true;
-    *err = inPlace;
+    sysUnlink(ntmp);
     return false;
 }
 
 PublishResult Files::createExclusive(const QString &path, const QByteArray &data, FileError *err, Sync sync)
 {
+    if (!guard(path, err).ok)
+        return PublishResult::Failed;
     const QByteArray np = native(path);
-    const int fd = sysOpen(np, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = sysOpen(np, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int e = errno;
         setErr(err, e);
@@ -373,14 +765,10 @@ PublishResult Files::publishExclusive(const QString &path, const QByteArray &dat
     return result;
 }
 
-QString Files::writeTemp(const QString &dir, const QByteArray &data, FileError *errOut, Sync sync)
-{
-    FileError own;
-    return writeFreshTemp(dir, data, errOut ? errOut : &own, sync);
-}
-
 PublishResult Files::linkExclusive(const QString &tmp, const QString &path, const QByteArray &data, FileError *err)
 {
+    if (!guard(tmp, err).ok || !guard(path, err).ok)
+        return PublishResult::Failed;
     if (sysLink(native(tmp), native(path)) == 0)
         return PublishResult::Published;
     const int e = errno;
@@ -394,59 +782,173 @@ PublishResult Files::linkExclusive(const QString &tmp, const QString &path, cons
     return PublishResult::Failed;
 }
 
+bool Files::syncPath(const QString &path, FileError *err)
+{
+    // Opened for writing: an SMB client sends no flush to the server
+    // through a handle that can only read.
+    // A file we may not write (a rewrite that keeps read-only permission
+    // bits) is synced through a handle that reads.
+    struct stat st;
+    int fd = openRegular(path, O_WRONLY, err, &st);
+    if (fd < 0 && (err->code == EACCES || err->code == EPERM || err->code == EROFS)) {
+        *err = FileError();
+        fd = openRegular(path, O_RDONLY, err, &st);
+    }
+    if (fd < 0)
+        return false;
+    const bool ok = syncFd(fd, err);
+    sysClose(fd);
+    return ok;
+}
+
 std::vector<FileError> Files::syncFiles(const QStringList &paths)
 {
-    // One syncfs() writes each file system back at once; the fsync() of each
-    // file that follows then costs next to nothing on a local disk. That
-    // fsync() is what tells: it reports the file's own write-back error, and
-    // on a network share it is the call that reaches the server's disk
-    // (syncfs() does not). A failed syncfs() only costs time. A single file
-    // is cheaper with its fsync() alone.
-    if (paths.size() > 1) {
-        QStringList dirs;
-        for (const QString &p : paths)
-            if (!dirs.contains(dirOf(p)))
-                dirs.append(dirOf(p));
-        for (const QString &dir : dirs) {
-            const int fd = sysOpen(native(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-            if (fd >= 0) {
-                sysSyncfs(fd);
-                sysClose(fd);
+    std::vector<FileError> result(size_t(paths.size()));
+    // A single file is cheaper with its own fsync(): one flush either way,
+    // and syncfs() writes back everything else on the disk as well.
+    if (paths.size() == 1)
+        syncPath(paths[0], &result[0]);
+    if (paths.size() <= 1)
+        return result;
+
+    // One syncfs() per file system. Since Linux 5.8 it reports the write-back
+    // errors of every file on it; only then, or where it cannot tell, is each
+    // file fsync()ed, to name the one that failed. A flush of a clean file
+    // still costs a disk cache flush, so none is made when all is well.
+    const bool trusted = syncfsReportsWriteErrors();
+    QStringList dirs;
+    std::vector<bool> dirDurable;
+    std::vector<dev_t> devs;
+    std::vector<bool> devDurable;
+    for (const QString &p : paths) {
+        const QString dir = dirOf(p);
+        if (dirs.contains(dir))
+            continue;
+        dirs.append(dir);
+        bool durable = false;
+        const int fd = guard(dir, nullptr).ok ? sysOpen(native(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0) : -1;
+        struct stat st;
+        if (fd >= 0 && sysFstat(fd, &st) == 0) {
+            const auto seen = std::find(devs.begin(), devs.end(), st.st_dev);
+            if (seen != devs.end()) {
+                durable = devDurable[size_t(seen - devs.begin())];
+            } else {
+                struct statfs fs;
+                const bool local =
+                    sysFstatfs(fd, &fs) == 0 && !isNetworkFileSystem(static_cast<unsigned long>(fs.f_type));
+                // A failed syncfs() only costs time: each file tells then.
+                durable = sysSyncfs(fd) == 0 && local && trusted;
+                devs.push_back(st.st_dev);
+                devDurable.push_back(durable);
             }
         }
+        if (fd >= 0)
+            sysClose(fd);
+        dirDurable.push_back(durable);
     }
-    std::vector<FileError> result(size_t(paths.size()));
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        // Opened for writing: an SMB client sends no flush to the server
-        // through a handle that can only read.
-        const int fd = sysOpen(native(paths[i]), O_WRONLY | O_CLOEXEC, 0);
-        if (fd < 0) {
-            setErr(&result[size_t(i)], errno);
-            continue;
-        }
-        syncFd(fd, &result[size_t(i)]);
-        sysClose(fd);
-    }
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (!dirDurable[size_t(dirs.indexOf(dirOf(paths[i])))])
+            syncPath(paths[i], &result[size_t(i)]);
     return result;
+}
+
+bool Files::writeInPlace(const QString &path, const QByteArray &data, int flags, Sync sync, FileError *err)
+{
+    // Written where it is: a file with another name (a hard link) would
+    // change with it, so only a regular file of one name is written.
+    struct stat st;
+    const int fd = openRegular(path, O_WRONLY | O_CREAT | flags, err, &st);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (st.st_nlink > 1) {
+        setErr(err, EMLINK, QStringLiteral("The file has other names"));
+        ok = false;
+    }
+    if (ok && !(flags & O_APPEND) && sysFtruncate(fd, 0) != 0) {
+        setErr(err, errno);
+        ok = false;
+    }
+    ok = ok && writeFd(fd, data, err, sync);
+    if (sysClose(fd) != 0 && ok) {
+        setErr(err, errno);
+        ok = false;
+    }
+    return ok;
 }
 
 bool Files::append(const QString &path, const QByteArray &data, FileError *err)
 {
-    return writeNewFile(native(path), data, O_APPEND, err);
+    return writeInPlace(path, data, O_APPEND, Sync::Now, err);
 }
 
 bool Files::overwrite(const QString &path, const QByteArray &data, FileError *err)
 {
-    return writeNewFile(native(path), data, O_TRUNC, err, Sync::Deferred);
+    return writeInPlace(path, data, 0, Sync::Deferred, err);
 }
 
+bool Files::touch(const QString &path, const QByteArray &contentIfNew, FileError *errOut)
+{
+    FileError own;
+    FileError *err = errOut ? errOut : &own;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat st;
+        const int fd = openRegular(path, O_WRONLY, err, &st);
+        if (fd >= 0) {
+            bool ok = sysFutimens(fd) == 0;
+            if (!ok)
+                setErr(err, errno);
+            if (sysClose(fd) != 0 && ok) {
+                setErr(err, errno);
+                ok = false;
+            }
+            return ok;
+        }
+        if (err->code != ENOENT)
+            return false;
+        // Missing: made new. Exists when another copy made it a moment ago.
+        const PublishResult made = createExclusive(path, contentIfNew, err, Sync::Deferred);
+        if (made != PublishResult::Exists)
+            return made == PublishResult::Published;
+    }
+    return false;
+}
+
+// ---- the system calls
+
 int Files::sysOpen(const QByteArray &path, int flags, int mode) { return ::open(path.constData(), flags, mode); }
+long Files::sysRead(int fd, char *buf, unsigned long len) { return ::read(fd, buf, len); }
 long Files::sysWrite(int fd, const char *data, unsigned long len) { return ::write(fd, data, len); }
+int Files::sysFstat(int fd, struct stat *st) { return ::fstat(fd, st); }
+int Files::sysStat(const QByteArray &path, struct stat *st) { return ::stat(path.constData(), st); }
+int Files::sysLstat(const QByteArray &path, struct stat *st) { return ::lstat(path.constData(), st); }
+long Files::sysGetdents(int fd, char *buf, unsigned long len) { return ::getdents64(fd, buf, len); }
+int Files::sysFstatfs(int fd, struct statfs *st) { return ::fstatfs(fd, st); }
+int Files::sysClose(int fd) { return ::close(fd); }
 int Files::sysFsync(int fd) { return ::fsync(fd); }
 int Files::sysSyncfs(int fd) { return ::syncfs(fd); }
-int Files::sysClose(int fd) { return ::close(fd); }
-int Files::sysRename(const QByteArray &from, const QByteArray &to) { return ::rename(from.constData(), to.constData()); }
+int Files::sysRename(const QByteArray &from, const QByteArray &to)
+{
+    return ::rename(from.constData(), to.constData());
+}
 int Files::sysLink(const QByteArray &from, const QByteArray &to) { return ::link(from.constData(), to.constData()); }
 int Files::sysUnlink(const QByteArray &path) { return ::unlink(path.constData()); }
+int Files::sysMkdir(const QByteArray &path, int mode) { return ::mkdir(path.constData(), mode_t(mode)); }
+int Files::sysFutimens(int fd) { return ::futimens(fd, nullptr); }
+int Files::sysFchmod(int fd, int mode) { return ::fchmod(fd, mode_t(mode)); }
+int Files::sysFtruncate(int fd, qint64 length) { return ::ftruncate(fd, off_t(length)); }
+void Files::sysSleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+bool Files::syncfsReportsWriteErrors() const
+{
+    static const bool reports = [] {
+        struct utsname u;
+        int major = 0, minor = 0;
+        if (::uname(&u) != 0 || std::sscanf(u.release, "%d.%d", &major, &minor) != 2)
+            return false;
+        return major > 5 || (major == 5 && minor >= 8);
+    }();
+    return reports;
+}
 
 } // namespace nv

@@ -5,6 +5,8 @@
 
 #include <QStringConverter>
 
+#include <cerrno>
+
 namespace nv {
 
 namespace {
@@ -32,13 +34,57 @@ QString keyOf(QStringView line, qsizetype *eq)
     return trimmed(line.left(pos));
 }
 
+// Sets key in section of lines: the first such key of the first such
+// section, else a new key at the end of that section, else a new section at
+// the end.
+void setValue(QStringList &lines, const QString &section, const QString &key, const QString &value)
+{
+    qsizetype sectionLine = -1, lastInSection = -1;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString sec = sectionOf(lines[i]);
+        if (!sec.isNull()) {
+            inSection = sameName(sec, section);
+            if (inSection && sectionLine < 0) {
+                sectionLine = i;
+                lastInSection = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!lines[i].trimmed().isEmpty())
+            lastInSection = i;
+        qsizetype eq = 0;
+        const QString k = keyOf(lines[i], &eq);
+        if (!k.isNull() && sameName(k, key)) {
+            lines[i] = k + QLatin1Char('=') + value;
+            return;
+        }
+    }
+    if (sectionLine < 0) {
+        if (!lines.isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.append(key + QLatin1Char('=') + value);
+    } else {
+        lines.insert(lastInSection + 1, key + QLatin1Char('=') + value);
+    }
+}
+
 } // namespace
 
-QString IniProfile::load() const
+std::optional<QString> IniProfile::load() const
 {
-    const auto bytes = m_files.readAll(m_path);
-    if (!bytes)
-        return QString();
+    FileError err;
+    const auto bytes = m_files.readBounded(m_path, kMaxFileSize, &err);
+    if (!bytes) {
+        if (err.code == ENOENT)
+            return QString();
+        if (m_error.code == 0)
+            m_error = err;
+        return std::nullopt;
+    }
     // Written as UTF-8 here; a file from an older workstation is in the ANSI code page.
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(*bytes);
@@ -49,9 +95,15 @@ QString IniProfile::load() const
     return text;
 }
 
+QString IniProfile::unreadableMessage(const QString &routine) const
+{
+    return QStringLiteral("Error in ") + routine + QStringLiteral("(): Unable to read the settings file: \"") + m_path +
+           QStringLiteral("\".");
+}
+
 QString IniProfile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const QString text = load();
+    const QString text = load().value_or(QString());
     bool inSection = false;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -102,49 +154,36 @@ bool IniProfile::readBool(const QString &section, const QString &key, bool def) 
 
 bool IniProfile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    const QString text = load();
-    QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    return writeValues({Value(section, key, value)});
+}
+
+bool IniProfile::writeValues(const QList<Value> &values, Sync sync)
+{
+    // Nothing is rebuilt from a file that could not be read: every other
+    // key and every other user's section would be lost.
+    const std::optional<QString> text = load();
+    if (!text)
+        return false;
+    QStringList lines = text->isEmpty() ? QStringList() : text->split(QLatin1Char('\n'));
     for (QString &l : lines)
         if (l.endsWith(QLatin1Char('\r')))
             l.chop(1);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-
-    qsizetype sectionLine = -1, lastInSection = -1;
-    bool inSection = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString sec = sectionOf(lines[i]);
-        if (!sec.isNull()) {
-            inSection = sameName(sec, section);
-            if (inSection && sectionLine < 0) {
-                sectionLine = i;
-                lastInSection = i;
-            }
-            continue;
-        }
-        if (!inSection)
-            continue;
-        if (!lines[i].trimmed().isEmpty())
-            lastInSection = i;
-        qsizetype eq = 0;
-        const QString k = keyOf(lines[i], &eq);
-        if (!k.isNull() && sameName(k, key)) {
-            lines[i] = k + QLatin1Char('=') + value;
-            goto write;
-        }
-    }
-    if (sectionLine < 0) {
-        if (!lines.isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        lines.append(key + QLatin1Char('=') + value);
-    } else {
-        lines.insert(lastInSection + 1, key + QLatin1Char('=') + value);
-    }
-write:
+    for (const Value &v : values)
+        setValue(lines, v.section, v.key, v.value);
     QString out = lines.join(QStringLiteral("\r\n"));
     out += QStringLiteral("\r\n");
-    return m_files.writeWhole(m_path, out.toUtf8());
+    return m_files.writeWhole(m_path, out.toUtf8(), sync);
+}
+
+bool IniProfile::writeInts(const QString &section, const QList<std::pair<QString, int>> &values, Sync sync)
+{
+    QList<Value> all;
+    all.reserve(values.size());
+    for (const auto &[key, value] : values)
+        all.append(Value(section, key, value));
+    return writeValues(all, sync);
 }
 
 bool IniProfile::writeInt(const QString &section, const QString &key, int value)

@@ -4,6 +4,13 @@
 
 namespace nv {
 
+Workstation::Workstation(const Platform &p) : ui(p.ui), files(p.files), clock(p.clock), random(p.random)
+{
+    files.setShareRoots([this] { return QStringList{ServerDir, LocalDir}; });
+}
+
+Workstation::~Workstation() { files.setShareRoots({}); }
+
 QString Workstation::queueDir() const { return Files::join(ServerDir, QStringLiteral("queue")); }
 QString Workstation::activityDir() const { return Files::join(ServerDir, QStringLiteral("activity")); }
 QString Workstation::mailboxDir() const { return Files::join(LocalDir, QStringLiteral("mailbox")); }

@@ -49,7 +49,10 @@ struct Platform {
 
 class Workstation {
 public:
-    explicit Workstation(const Platform &p) : ui(p.ui), files(p.files), clock(p.clock), random(p.random) {}
+    // Tells the file layer where the directory settings are, so that nothing
+    // named below them is followed through a link.
+    explicit Workstation(const Platform &p);
+    ~Workstation();
     Workstation(const Workstation &) = delete;
     Workstation &operator=(const Workstation &) = delete;
 

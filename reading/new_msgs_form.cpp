@@ -365,7 +365,8 @@ void TNewMsgsForm::FormResize()
 
     IniProfile ini(m_ws.files, m_ws.iniPath);
     const QSize outer = outerSize();
-    auto put = [&](const QString &key, int v) { ini.writeInt(kFrmMsgList, key, v); };
+    QList<std::pair<QString, int>> geometry;
+    auto put = [&](const QString &key, int v) { geometry.append({key, v}); };
     put(QStringLiteral("Height"), outer.height());
     put(QStringLiteral("Width"), outer.width());
     put(QStringLiteral("Panel1.Height"), Panel1->height());
@@ -378,6 +379,7 @@ void TNewMsgsForm::FormResize()
     put(QStringLiteral("ReadBtn.Left"), ReadBtn->x());
     put(QStringLiteral("DeleteBtn.Left"), DeleteBtn->x());
     put(QStringLiteral("btnMarkAsRead.Left"), btnMarkAsRead->x());
+    ini.writeInts(kFrmMsgList, geometry, Sync::Deferred);
 }
 
 } // namespace nv

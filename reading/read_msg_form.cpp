@@ -473,8 +473,8 @@ void TReadMsgForm::FormResize()
     layoutControls();
     IniProfile ini(m_ws.files, m_ws.iniPath);
     const QSize outer = outerSize();
-    ini.writeInt(kFrmRead, QStringLiteral("Height"), outer.height());
-    ini.writeInt(kFrmRead, QStringLiteral("Width"), outer.width());
+    ini.writeInts(kFrmRead, {{QStringLiteral("Height"), outer.height()}, {QStringLiteral("Width"), outer.width()}},
+                  Sync::Deferred);
 }
 
 void TReadMsgForm::layoutControls()

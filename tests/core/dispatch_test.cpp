@@ -389,7 +389,7 @@ TEST_F(DispatchTest, ASendCostsOneSyncForTheQueueAndOneForTheOutboxWhateverItsSi
         ASSERT_EQ(send(kMultiRecipientCaller, c.to, c.cc), DispatchResult::Yes);
         EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")).size(), c.recipients);
         EXPECT_EQ(st.files.syncfsCalls, 2);
-        EXPECT_EQ(st.files.fsyncs, 2 * c.recipients + 2) << "every file written is confirmed durable";
+        EXPECT_EQ(st.files.fsyncs, 0) << "syncfs() reports every file's write-back error";
     }
 }
 

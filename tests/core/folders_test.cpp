@@ -635,14 +635,16 @@ TEST_F(FoldersTest, WriteMsgToFolderReportsAndLeavesTheTargetAsItWas)
     EXPECT_EQ(st.ui.texts().size(), 2u);
 }
 
-TEST_F(FoldersTest, AppendWhereTheServerRefusesTheRenameStillCompletes)
+TEST_F(FoldersTest, AppendWhereTheServerRefusesTheRenameKeepsTheFolderAndSaysSo)
 {
     put(inMailbox("WORK.mbx"), rec("NEW", "2008/01/01 10:00:00", "1.tms"));
     put(inMailbox("ARCHIVE.mbx"), rec("ANN", "2007/01/01 10:00:00", "7.tms"));
     load("WORK");
     st.files.refuseRename = true; // another client holds the file open
-    ASSERT_TRUE(WriteMsgToFolder(st.ws, "ARCHIVE", shown, 0));
-    EXPECT_EQ(fromUsers(recordsOf(get(inMailbox("ARCHIVE.mbx")))), (QStringList{"ANN", "NEW"}));
+    EXPECT_FALSE(WriteMsgToFolder(st.ws, "ARCHIVE", shown, 0));
+    EXPECT_EQ(fromUsers(recordsOf(get(inMailbox("ARCHIVE.mbx")))), QStringList{"ANN"});
+    EXPECT_EQ(st.ui.texts(), Texts{"Error in NvMainForm.WriteMsgToFolder(): Unable to write to message info file: \"" +
+                                   inMailbox("ARCHIVE.mbx") + "\".  Data was not saved."});
     EXPECT_EQ(names(mailboxDir(), "~*"), QStringList());
 }
 

@@ -141,7 +141,7 @@ TEST_F(LoadGroupsTest, GroupsDatThatCannotBeOpenedIsKept)
     put("groups.dat", dat);
     bool ok = true;
     {
-        NoFreeDescriptors full;
+        NoFreeDescriptors full(files);
         ok = LoadGroups(ws, dir);
     }
     EXPECT_FALSE(ok);
@@ -209,12 +209,15 @@ TEST_F(WriteGroupFileTest, FailureIsReportedAndChangesNothing)
                                     path("SALES.nvg") + "\".  Data was not saved.");
 }
 
-TEST_F(WriteGroupFileTest, RefusedRenameRewritesInPlace)
+TEST_F(WriteGroupFileTest, RefusedRenameKeepsTheOldFileAndSaysSo)
 {
     put("SALES.nvg", memberFile({"OLD1", "OLD2", "OLD3"}));
     files.refuseRename = true;
-    EXPECT_TRUE(WriteGroupFile(ws, "SALES", {"NEW"}));
-    EXPECT_EQ(get("SALES.nvg"), memberFile({"NEW"}));
+    EXPECT_FALSE(WriteGroupFile(ws, "SALES", {"NEW"}));
+    EXPECT_EQ(get("SALES.nvg"), memberFile({"OLD1", "OLD2", "OLD3"}));
+    EXPECT_EQ(ui.texts(), (std::vector<QString>{"Error in NvCommon.WriteGroupFile(): Unable to write to group file: \"" +
+                                                path("SALES.nvg") + "\".  Data was not saved."}));
+    EXPECT_EQ(entries(), QStringList{"SALES.nvg"});
 }
 
 TEST_F(WriteGroupFileTest, NamesWithSeparatorsNeverBecomePaths)
@@ -295,7 +298,7 @@ TEST_F(LoadMembersTest, FileThatCannotBeOpenedIsReported)
     put("SALES.nvg", memberFile({"ANN"}));
     std::optional<QStringList> members;
     {
-        NoFreeDescriptors full;
+        NoFreeDescriptors full(files);
         members = LoadMembersArr(ws, "SALES");
     }
     EXPECT_FALSE(members);

@@ -1,10 +1,16 @@
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ini_profile.h"
+#include "support/faulty_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
 
 TEST(Codec, EveryByteRoundTrips)
 {
@@ -29,7 +35,7 @@ namespace {
 class IniTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    nv::Files files;
+    FaultyFiles files;
     QString path = tmp.filePath("NORVANE.INI");
     nv::IniProfile ini{files, path};
 
@@ -90,4 +96,103 @@ TEST_F(IniTest, ReadsAnAnsiFileFromAnOlderWorkstation)
 {
     put("[Settings]\r\nUserName=Ren\xe9\r\n");
     EXPECT_EQ(ini.readString("Settings", "UserName"), QString::fromUtf8("Ren\xc3\xa9"));
+}
+
+TEST_F(IniTest, ABatchIsOneRewriteAndWritesWhatKeyByKeyWritesWould)
+{
+    const QByteArray start = "; kept\r\n[Settings]\r\nVersion=3.0\r\n\r\n[frmMsgList]\r\nheight=300\r\n[User-BOB]\r\nMsgTimer=5\r\n";
+    const QList<nv::IniProfile::Value> values = {
+        {"frmMsgList", "Height", 400},       {"frmMsgList", "Width", 700},
+        {"FRMMSGLIST", "gridList.Col0Width", 12}, {"Settings", "UserName", "ANN"},
+        {"User-ANN", "AutoPopUp", false},    {"User-ANN", "ServerDir", QStringLiteral("/srv/nv")},
+        {"frmMsgList", "Height", 401},
+    };
+    put(start);
+    files.watch("NORVANE.INI");
+    for (const auto &v : values)
+        ASSERT_TRUE(ini.writeString(v.section, v.key, v.value));
+    const QByteArray keyByKey = contents();
+    EXPECT_EQ(files.renamesTo("NORVANE.INI"), values.size());
+
+    put(start);
+    files.resetCounts();
+    ASSERT_TRUE(ini.writeValues(values));
+    EXPECT_EQ(contents(), keyByKey);
+    EXPECT_EQ(files.renamesTo("NORVANE.INI"), 1);
+    EXPECT_EQ(files.fsyncs, 1);
+    EXPECT_EQ(ini.readInt("frmMsgList", "Height", 0), 401);
+}
+
+TEST_F(IniTest, GeometryIsWrittenWithoutASync)
+{
+    put("[User-ANN]\r\nServerDir=/srv/nv\r\n");
+    files.resetCounts();
+    ASSERT_TRUE(ini.writeInts("frmMain", {{"Height", 421}, {"Width", 489}}, nv::Sync::Deferred));
+    EXPECT_EQ(files.fsyncs + files.syncfsCalls, 0);
+    EXPECT_EQ(files.renames, 1);
+    EXPECT_EQ(contents(), "[User-ANN]\r\nServerDir=/srv/nv\r\n\r\n[frmMain]\r\nHeight=421\r\nWidth=489\r\n");
+}
+
+TEST_F(IniTest, AFileThatCannotBeReadIsReportedAndNeverWrittenOver)
+{
+    const QByteArray everything = "[Settings]\r\nUserName=ANN\r\n[User-ANN]\r\nServerDir=/srv/nv\r\n[User-BOB]\r\nMsgTimer=5\r\n";
+    struct Case {
+        const char *what;
+        std::function<void()> plant;
+        int code;
+    };
+    const Case cases[] = {
+        {"no permission", [this] { files.failOpenContaining = "NORVANE.INI"; }, EACCES},
+        {"a damaged disk", [this] { files.unreadable = {"NORVANE.INI"}; }, EIO},
+        {"a directory in its place",
+         [this] {
+             QFile::remove(path);
+             QDir().mkdir(path);
+         },
+         EISDIR},
+        {"a symlink in its place",
+         [this, &everything] {
+             QFile::remove(path);
+             QFile f(tmp.filePath("elsewhere.ini"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(everything);
+             f.close();
+             ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere.ini"), path));
+         },
+         ELOOP},
+        {"larger than any settings file", [this] { put(QByteArray(nv::IniProfile::kMaxFileSize + 1, ';')); }, EFBIG},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().rmdir(path);
+        put(everything);
+        c.plant();
+        const QByteArray before = contents();
+        nv::IniProfile profile(files, path);
+        EXPECT_EQ(profile.readString("User-ANN", "ServerDir", "ERROR"), "ERROR");
+        EXPECT_TRUE(profile.unreadable());
+        EXPECT_EQ(profile.error().code, c.code);
+        EXPECT_EQ(profile.unreadableMessage("LoadSettings"),
+                  "Error in LoadSettings(): Unable to read the settings file: \"" + path + "\".");
+        EXPECT_FALSE(profile.writeString("frmMain", "Height", "421"));
+        EXPECT_FALSE(profile.writeValues({{"Settings", "UserName", "BOB"}}, nv::Sync::Deferred));
+        EXPECT_EQ(contents(), before);
+        if (QFileInfo(path).isSymLink()) {
+            QFile f(tmp.filePath("elsewhere.ini"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), everything);
+        }
+        files.failOpenContaining.clear();
+        files.unreadable.clear();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(IniTest, AMissingFileIsNoError)
+{
+    EXPECT_EQ(ini.readInt("frmMain", "Height", 421), 421);
+    EXPECT_FALSE(ini.unreadable());
+    EXPECT_TRUE(ini.writeInt("frmMain", "Height", 300));
+    EXPECT_EQ(contents(), "[frmMain]\r\nHeight=300\r\n");
+    EXPECT_FALSE(ini.unreadable());
 }

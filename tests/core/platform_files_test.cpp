@@ -5,7 +5,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utime.h>
 
 using nv::Files;
 using nv::PublishResult;
@@ -25,13 +32,69 @@ void put(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-QStringList leftovers(const QString &dir) { return QDir(dir).entryList({"~t*"}, QDir::Files); }
+QStringList leftovers(const QString &dir) { return QDir(dir).entryList({"~t*"}, QDir::Files | QDir::System); }
+
+QByteArray raw(const QString &path) { return QFile::encodeName(path); }
+
+void link(const QString &target, const QString &at) { ASSERT_EQ(::symlink(raw(target).constData(), raw(at).constData()), 0); }
+void fifo(const QString &at) { ASSERT_EQ(::mkfifo(raw(at).constData(), 0600), 0); }
+
+// A socket bound in the directory, as another program could leave one.
+void socketAt(const QString &at)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = raw(at);
+    ASSERT_LT(size_t(p.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ::close(fd);
+}
+
+// A file of the given size that takes no room on the disk.
+void sparse(const QString &at, qint64 size)
+{
+    QFile f(at);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(size));
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(raw(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+qint64 mtimeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(raw(path).constData(), &st) == 0 ? qint64(st.st_mtim.tv_sec) : -1;
+}
+
+void setMtime(const QString &path, qint64 secs)
+{
+    struct utimbuf t;
+    t.actime = t.modtime = time_t(secs);
+    ASSERT_EQ(::utime(raw(path).constData(), &t), 0);
+}
 
 class FilesTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     FaultyFiles files;
     QString path(const QString &name) const { return tmp.filePath(name); }
+    // A file of someone else's, outside the directory the code works in.
+    QString privateFile()
+    {
+        QDir().mkpath(path("private"));
+        const QString p = path("private/secret");
+        if (!QFile::exists(p))
+            put(p, "secret");
+        setMtime(p, 1000000000);
+        return p;
+    }
 };
 
 } // namespace
@@ -127,18 +190,6 @@ TEST_F(FilesTest, WriteWholeKeepsTheOldFileWhenTheDiskIsFull)
     EXPECT_EQ(slurp(path("NOTES.mbx")), "old contents");
 }
 
-TEST_F(FilesTest, WriteWholeRewritesInPlaceWhenTheRenameIsRefused)
-{
-    put(path("users.dat"), "a much longer old content");
-    files.refuseRename = true;
-    EXPECT_TRUE(files.writeWhole(path("users.dat"), "new"));
-    EXPECT_EQ(slurp(path("users.dat")), "new");
-    EXPECT_TRUE(leftovers(tmp.path()).isEmpty());
-    files.refuseRename = false;
-    EXPECT_TRUE(files.writeWhole(path("users.dat"), "newer"));
-    EXPECT_EQ(slurp(path("users.dat")), "newer");
-}
-
 TEST_F(FilesTest, ReadMissingFileReportsTheError)
 {
     nv::FileError err;
@@ -154,7 +205,7 @@ TEST_F(FilesTest, ReadMissingFileReportsTheError)
 
 // ---- writes that share one sync
 
-TEST_F(FilesTest, DeferredWritesAreSyncedTogetherByOneSyncfsAndAnFsyncEach)
+TEST_F(FilesTest, DeferredWritesAreSyncedTogetherByOneSyncfs)
 {
     ASSERT_EQ(files.createExclusive(path("1.tms"), "text", nullptr, nv::Sync::Deferred), PublishResult::Published);
     const QString temp = files.writeTemp(tmp.path(), "record", nullptr, nv::Sync::Deferred);
@@ -168,11 +219,12 @@ TEST_F(FilesTest, DeferredWritesAreSyncedTogetherByOneSyncfsAndAnFsyncEach)
     EXPECT_EQ(synced[0].code, 0);
     EXPECT_EQ(synced[1].code, 0);
     EXPECT_EQ(files.syncfsCalls, 1);
-    EXPECT_EQ(files.fsyncs, 2);
+    EXPECT_EQ(files.fsyncs, 0);
 
     // A single file needs no syncfs().
     EXPECT_EQ(files.syncFiles({path("1.tms")}).at(0).code, 0);
     EXPECT_EQ(files.syncfsCalls, 1);
+    EXPECT_EQ(files.fsyncs, 1);
     EXPECT_TRUE(files.syncFiles({}).empty());
 }
 
@@ -285,4 +337,523 @@ TEST(FilesTempNames, AClashingTemporaryNameIsLeftToItsOwner)
     EXPECT_EQ(slurp(tmp.filePath("NOTES.mbx")), "mine");
     ASSERT_FALSE(files.theirs.isEmpty());
     EXPECT_EQ(slurp(QFile::decodeName(files.theirs)), "theirs");
+}
+
+// ---- every call goes through the hooks
+
+TEST_F(FilesTest, ReadsFailOnRequestLikeWrites)
+{
+    put(path("users.dat"), "contents");
+    struct Case {
+        const char *what;
+        std::function<void(FaultyFiles &)> arm;
+        int code;
+    };
+    const Case cases[] = {
+        {"the next read fails", [](FaultyFiles &f) { f.failReadAt = f.reads + 1; }, EIO},
+        {"the file is on a damaged disk", [](FaultyFiles &f) { f.unreadable = {"users.dat"}; }, EIO},
+        {"the file may not be opened", [](FaultyFiles &f) { f.failOpenContaining = "users.dat"; }, EACCES},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyFiles f;
+        c.arm(f);
+        nv::FileError err;
+        EXPECT_FALSE(f.readAll(path("users.dat"), &err).has_value());
+        EXPECT_EQ(err.code, c.code);
+        c.arm(f);
+        EXPECT_FALSE(f.copyNoOverwrite(path("users.dat"), path("copy")));
+        EXPECT_FALSE(QFile::exists(path("copy")));
+    }
+    // A write-only fault leaves reading alone.
+    files.failPathContaining = "users.dat";
+    EXPECT_EQ(files.readAll(path("users.dat")).value_or("<failed>"), "contents");
+    EXPECT_FALSE(files.writeWhole(path("users.dat"), "new"));
+
+    files.failStatContaining = "users.dat";
+    EXPECT_FALSE(files.exists(path("users.dat")));
+    EXPECT_FALSE(files.isFile(path("users.dat")));
+    EXPECT_FALSE(files.lastModified(path("users.dat")).has_value());
+
+    files.failGetdentsAt = files.getdents + 1;
+    const nv::DirListing listing = files.list(tmp.path(), "*");
+    EXPECT_EQ(listing.error.code, EIO) << "a listing cut short is not taken as complete";
+}
+
+TEST_F(FilesTest, AWholeFileIsReadWithOneReadOfItsSize)
+{
+    const QByteArray big(200000, 'x');
+    put(path("NOTES.mbx"), big);
+    files.resetCounts();
+    EXPECT_EQ(files.readAll(path("NOTES.mbx")).value_or(""), big);
+    EXPECT_EQ(files.opens, 1);
+    EXPECT_EQ(files.fstats, 1);
+    EXPECT_EQ(files.reads, 2) << "the data, then the end";
+    EXPECT_EQ(files.closes, 1);
+}
+
+namespace {
+
+// The file grows while it is read: another copy appends to it.
+class GrowingFiles : public FaultyFiles {
+public:
+    QString growing;
+    QByteArray more;
+
+protected:
+    long sysRead(int fd, char *buf, unsigned long len) override
+    {
+        if (!more.isEmpty()) {
+            QFile f(growing);
+            if (f.open(QIODevice::Append))
+                f.write(more);
+            more.clear();
+        }
+        return FaultyFiles::sysRead(fd, buf, len);
+    }
+};
+
+} // namespace
+
+TEST(FilesGrowth, AFileThatGrowsWhileReadIsReadWhole)
+{
+    QTemporaryDir tmp;
+    GrowingFiles files;
+    files.growing = tmp.filePath("ARCHIVE.mbx");
+    put(files.growing, "start");
+    files.more = QByteArray(10000, 'g');
+    EXPECT_EQ(files.readAll(files.growing).value_or(""), "start" + QByteArray(10000, 'g'));
+}
+
+// ---- what the share may plant
+
+TEST_F(FilesTest, SpecialFilesAndLinksAreRefusedWithoutBlocking)
+{
+    const QString secret = privateFile();
+    fifo(path("fifo"));
+    link(secret, path("to-private"));
+    link("/dev/zero", path("to-zero"));
+    QDir().mkdir(path("dir"));
+    socketAt(path("sock"));
+    struct Case {
+        QString path;
+        int code;
+    };
+    const Case cases[] = {
+        {path("fifo"), EINVAL},       {path("to-private"), ELOOP}, {path("to-zero"), ELOOP},
+        {"/dev/zero", EINVAL},        {path("dir"), EISDIR},       {path("sock"), EINVAL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        nv::FileError err;
+        EXPECT_FALSE(files.readAll(c.path, &err).has_value());
+        EXPECT_EQ(err.code, c.code);
+        EXPECT_FALSE(err.text.isEmpty());
+        err = {};
+        EXPECT_FALSE(files.readHead(c.path, 80, nullptr, &err).has_value());
+        EXPECT_EQ(err.code, c.code);
+        EXPECT_FALSE(files.readFirstLine(c.path, 80).has_value());
+        EXPECT_FALSE(files.isFile(c.path));
+        EXPECT_FALSE(files.size(c.path).has_value());
+        EXPECT_FALSE(files.lastModified(c.path).has_value());
+    }
+    EXPECT_EQ(files.bytesRead, 0);
+    EXPECT_EQ(slurp(secret), "secret");
+}
+
+TEST_F(FilesTest, ReadsTakeNoMoreThanAsked)
+{
+    sparse(path("huge.tms"), qint64(1) << 30);
+    nv::FileError err;
+    EXPECT_FALSE(files.readAll(path("huge.tms"), &err).has_value());
+    EXPECT_EQ(err.code, EFBIG);
+    EXPECT_EQ(files.bytesRead, 0) << "refused by its size, before reading";
+    bool cut = false;
+    EXPECT_EQ(files.readHead(path("huge.tms"), 16 << 20, &cut).value_or("").size(), 16 << 20);
+    EXPECT_TRUE(cut);
+
+    put(path("BOB.m01"), QByteArray(932, 'r'));
+    EXPECT_EQ(files.readBounded(path("BOB.m01"), 932).value_or("").size(), 932);
+    err = {};
+    EXPECT_FALSE(files.readBounded(path("BOB.m01"), 931, &err).has_value());
+    EXPECT_EQ(err.code, EFBIG);
+    EXPECT_EQ(files.readHead(path("BOB.m01"), 932, &cut).value_or("").size(), 932);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(files.readHead(path("BOB.m01"), 10, &cut).value_or(""), QByteArray(10, 'r'));
+    EXPECT_TRUE(cut);
+}
+
+TEST_F(FilesTest, TheFirstLineReadsOnlyTheHead)
+{
+    struct Case {
+        QByteArray contents, line;
+    };
+    const Case cases[] = {
+        {"Hello Bob\r\nSecond line\r\n", "Hello Bob"},
+        {"no line end", "no line end"},
+        {"\r\nafter an empty line", ""},
+        {"cr only\rnext", "cr only"},
+        {"", ""},
+        {QByteArray(5000, 'a') + "\r\n", QByteArray(80, 'a')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contents.left(20).toStdString());
+        put(path("1.tms"), c.contents);
+        files.resetCounts();
+        EXPECT_EQ(files.readFirstLine(path("1.tms"), 80).value_or("<failed>"), c.line);
+        EXPECT_LE(files.bytesRead, 81);
+        EXPECT_LE(files.reads, 2);
+    }
+}
+
+TEST_F(FilesTest, NothingBelowAShareRootIsFollowed)
+{
+    // The setting itself may be a link; "queue" below it is a real directory,
+    // "activity" a link someone put there to another place.
+    const QString secret = privateFile();
+    QDir().mkpath(path("net/queue"));
+    put(path("net/queue/BOB.m01"), "mine");
+    link(path("net"), path("server"));
+    link(path("private"), path("net/activity"));
+    const QString root = path("server");
+    files.setShareRoots([root] { return QStringList{QStringLiteral("ERROR"), root}; });
+
+    EXPECT_EQ(files.readAll(root + "/queue/BOB.m01").value_or(""), "mine");
+    EXPECT_TRUE(files.isDir(root));
+    EXPECT_TRUE(files.isDir(root + "/queue"));
+    EXPECT_EQ(files.find(root + "/queue", "BOB.m*"), QStringList{"BOB.m01"});
+
+    const QString away = root + "/activity/secret";
+    nv::FileError err;
+    EXPECT_FALSE(files.readAll(away, &err).has_value());
+    EXPECT_EQ(err.code, ELOOP);
+    EXPECT_FALSE(files.isDir(root + "/activity"));
+    EXPECT_FALSE(files.exists(away));
+    EXPECT_EQ(files.list(root + "/activity", "*").error.code, ELOOP);
+    EXPECT_TRUE(files.list(root + "/activity", "*").names.isEmpty());
+    EXPECT_FALSE(files.touch(away, "XX"));
+    EXPECT_FALSE(files.writeWhole(away, "new"));
+    EXPECT_FALSE(files.remove(away));
+    EXPECT_FALSE(files.rename(away, root + "/queue/taken"));
+    EXPECT_NE(files.createExclusive(root + "/activity/ANN.dat", "XX"), PublishResult::Published);
+    EXPECT_FALSE(files.mkpath(root + "/activity"));
+    // A way out through "..".
+    EXPECT_FALSE(files.readAll(root + "/queue/../activity/secret").has_value());
+    EXPECT_FALSE(files.readAll(root + "/queue/../../private/secret").has_value());
+
+    EXPECT_EQ(slurp(secret), "secret");
+    EXPECT_EQ(mtimeOf(secret), 1000000000);
+    EXPECT_EQ(QDir(path("private")).entryList(QDir::Files), QStringList{"secret"});
+    EXPECT_FALSE(QFile::exists(path("net/queue/taken")));
+}
+
+// ---- the presence stamp
+
+TEST_F(FilesTest, TouchSetsTheTimeWithoutWriting)
+{
+    put(path("ANN.dat"), "XX from an older client");
+    setMtime(path("ANN.dat"), 1000000000);
+    files.resetCounts();
+    EXPECT_TRUE(files.touch(path("ANN.dat"), "XX"));
+    EXPECT_EQ(slurp(path("ANN.dat")), "XX from an older client");
+    EXPECT_GT(mtimeOf(path("ANN.dat")), 1000000000);
+    EXPECT_EQ(files.futimenses, 1);
+    EXPECT_EQ(files.writes, 0);
+    EXPECT_EQ(files.ftruncates, 0);
+    EXPECT_EQ(files.fsyncs + files.syncfsCalls, 0);
+
+    // Missing: made with its contents, unsynced.
+    EXPECT_TRUE(files.touch(path("BOB.dat"), "XX"));
+    EXPECT_EQ(slurp(path("BOB.dat")), "XX");
+    EXPECT_EQ(files.fsyncs + files.syncfsCalls, 0);
+}
+
+TEST_F(FilesTest, TouchRefusesWhatIsNotARegularFile)
+{
+    const QString secret = privateFile();
+    link(secret, path("to-private"));
+    link(path("nowhere"), path("dangling"));
+    fifo(path("fifo"));
+    QDir().mkdir(path("dir"));
+    struct Case {
+        const char *name;
+        int code;
+    };
+    const Case cases[] = {{"to-private", ELOOP}, {"dangling", ELOOP}, {"fifo", EINVAL}, {"dir", EISDIR}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        nv::FileError err;
+        EXPECT_FALSE(files.touch(path(c.name), "XX", &err));
+        EXPECT_EQ(err.code, c.code);
+    }
+    EXPECT_EQ(slurp(secret), "secret");
+    EXPECT_EQ(mtimeOf(secret), 1000000000);
+    EXPECT_FALSE(QFile::exists(path("nowhere")));
+    EXPECT_EQ(files.futimenses, 0);
+}
+
+TEST_F(FilesTest, InPlaceWritesNeverGoThroughALink)
+{
+    const QString secret = privateFile();
+    link(secret, path("to-private"));
+    EXPECT_FALSE(files.overwrite(path("to-private"), "XX"));
+    EXPECT_FALSE(files.append(path("to-private"), "XX"));
+    // A second name of the file would change with it.
+    ASSERT_EQ(::link(raw(secret).constData(), raw(path("hard")).constData()), 0);
+    EXPECT_FALSE(files.overwrite(path("hard"), "XX"));
+    EXPECT_FALSE(files.append(path("hard"), "XX"));
+    EXPECT_EQ(slurp(secret), "secret");
+
+    put(path("mine"), "a longer old text");
+    EXPECT_TRUE(files.overwrite(path("mine"), "new"));
+    EXPECT_EQ(slurp(path("mine")), "new");
+}
+
+// ---- whole-file rewrites
+
+TEST_F(FilesTest, ABrieflyRefusedRenameIsRetried)
+{
+    put(path("users.dat"), "old");
+    files.refuseRenames = 2;
+    EXPECT_TRUE(files.writeWhole(path("users.dat"), "new"));
+    EXPECT_EQ(slurp(path("users.dat")), "new");
+    EXPECT_EQ(files.renames, 3);
+    EXPECT_EQ(files.sleeps, 2);
+    EXPECT_TRUE(leftovers(tmp.path()).isEmpty());
+}
+
+TEST_F(FilesTest, WriteWholeNeverTruncatesTheOnlyCopy)
+{
+    struct Case {
+        const char *what;
+        std::function<void(FaultyFiles &)> arm;
+        int code;
+    };
+    const Case cases[] = {
+        {"the rename stays refused", [](FaultyFiles &f) { f.refuseRename = true; }, EACCES},
+        {"the rename stays refused, and a rewrite in place would fail",
+         [](FaultyFiles &f) {
+             f.refuseRename = true;
+             f.failWriteAt = 2;
+         },
+         EACCES},
+        {"no temporary file may be made", [](FaultyFiles &f) { f.failOpenContaining = "/~t"; }, EACCES},
+        {"the temporary file cannot be written (EIO)", [](FaultyFiles &f) { f.failWriteAt = 1; }, EIO},
+        {"the temporary file cannot be written (EFBIG)",
+         [](FaultyFiles &f) {
+             f.failWriteAt = 1;
+             f.writeErrno = EFBIG;
+         },
+         EFBIG},
+        {"the temporary file cannot be written (EPERM)",
+         [](FaultyFiles &f) {
+             f.failWriteAt = 1;
+             f.writeErrno = EPERM;
+         },
+         EPERM},
+        {"the quota is used up",
+         [](FaultyFiles &f) {
+             f.failWriteAt = 1;
+             f.writeErrno = EDQUOT;
+         },
+         EDQUOT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path("users.dat"), "the only copy of every user");
+        FaultyFiles f;
+        c.arm(f);
+        nv::FileError err;
+        EXPECT_FALSE(f.writeWhole(path("users.dat"), "new", &err));
+        EXPECT_EQ(err.code, c.code);
+        EXPECT_EQ(slurp(path("users.dat")), "the only copy of every user");
+        EXPECT_LE(f.renames, 5);
+        EXPECT_LE(f.sleeps, 4) << "retries stay well under a second";
+        EXPECT_TRUE(leftovers(tmp.path()).isEmpty());
+    }
+}
+
+TEST_F(FilesTest, ARewriteKeepsThePermissionBits)
+{
+    for (int mode : {0600, 0640, 0444, 0664}) {
+        SCOPED_TRACE(mode);
+        put(path("SALES.nvg"), "old");
+        ASSERT_EQ(::chmod(raw(path("SALES.nvg")).constData(), mode_t(mode)), 0);
+        EXPECT_TRUE(files.writeWhole(path("SALES.nvg"), "new"));
+        EXPECT_EQ(slurp(path("SALES.nvg")), "new");
+        EXPECT_EQ(modeOf(path("SALES.nvg")), mode);
+        // With a file it relies on, on a share where each file is synced on its own.
+        FaultyFiles smb;
+        smb.fsType = 0xFF534D42;
+        smb.readOnlyBitsHold = true;
+        put(path("1.tms"), "text");
+        EXPECT_TRUE(smb.writeWhole(path("SALES.nvg"), "newer", nullptr, {path("1.tms")}));
+        EXPECT_EQ(smb.fsyncs, 2);
+        EXPECT_EQ(slurp(path("SALES.nvg")), "newer");
+        EXPECT_EQ(modeOf(path("SALES.nvg")), mode);
+        QFile::remove(path("SALES.nvg"));
+    }
+}
+
+TEST_F(FilesTest, WriteWholeRefusesALinkOrSpecialFileAtTheTarget)
+{
+    const QString secret = privateFile();
+    link(secret, path("users.dat"));
+    link(path("nowhere"), path("dangling.dat"));
+    fifo(path("groups.dat"));
+    QDir().mkdir(path("SALES.nvg"));
+    struct Case {
+        const char *name;
+        int code;
+    };
+    const Case cases[] = {{"users.dat", ELOOP}, {"dangling.dat", ELOOP}, {"groups.dat", EINVAL}, {"SALES.nvg", EISDIR}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        nv::FileError err;
+        EXPECT_FALSE(files.writeWhole(path(c.name), "new", &err));
+        EXPECT_EQ(err.code, c.code);
+    }
+    EXPECT_TRUE(QFileInfo(path("users.dat")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("dangling.dat")).isSymLink());
+    EXPECT_FALSE(QFile::exists(path("nowhere")));
+    EXPECT_EQ(slurp(secret), "secret");
+    EXPECT_TRUE(leftovers(tmp.path()).isEmpty());
+}
+
+TEST_F(FilesTest, ARewriteIsSyncedThroughItsOwnDescriptorOrNotAtAll)
+{
+    put(path("NORVANE.INI"), "old");
+    files.resetCounts();
+    EXPECT_TRUE(files.writeWhole(path("NORVANE.INI"), "synced"));
+    EXPECT_EQ(files.fsyncs, 1);
+    EXPECT_EQ(files.syncfsCalls, 0);
+    EXPECT_EQ(files.opens, 1) << "the file just written is not opened again";
+
+    files.resetCounts();
+    EXPECT_TRUE(files.writeWhole(path("NORVANE.INI"), "geometry", nv::Sync::Deferred));
+    EXPECT_EQ(slurp(path("NORVANE.INI")), "geometry");
+    EXPECT_EQ(files.fsyncs + files.syncfsCalls, 0);
+    EXPECT_EQ(files.renames, 1);
+}
+
+// ---- one sync for many files
+
+TEST_F(FilesTest, AHundredDeferredFilesCostOneSyncfsAndNoFsync)
+{
+    QStringList written;
+    for (int i = 0; i < 100; ++i) {
+        written << path(QStringLiteral("%1.tms").arg(i));
+        ASSERT_EQ(files.createExclusive(written.last(), "text", nullptr, nv::Sync::Deferred), PublishResult::Published);
+    }
+    files.resetCounts();
+    const auto synced = files.syncFiles(written);
+    ASSERT_EQ(synced.size(), 100u);
+    for (const nv::FileError &e : synced)
+        EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(files.syncfsCalls, 1);
+    EXPECT_EQ(files.fsyncs, 0);
+    EXPECT_EQ(files.opens, 1) << "the directory only";
+
+    // Two directories of one file system share it.
+    QDir().mkdir(path("queue"));
+    put(path("queue/1.tms"), "x");
+    files.resetCounts();
+    files.syncFiles({path("0.tms"), path("queue/1.tms")});
+    EXPECT_EQ(files.syncfsCalls, 1);
+    EXPECT_EQ(files.fsyncs, 0);
+}
+
+TEST_F(FilesTest, EachFileIsSyncedOnItsOwnOnlyWhereSyncfsCannotTell)
+{
+    QStringList written;
+    for (int i = 0; i < 100; ++i) {
+        written << path(QStringLiteral("%1.tms").arg(i));
+        put(written.last(), "text");
+    }
+    struct Case {
+        const char *what;
+        std::function<void(FaultyFiles &)> arm;
+    };
+    const Case cases[] = {
+        {"syncfs reports the write-back error", [](FaultyFiles &) {}},
+        {"syncfs fails on its own", [](FaultyFiles &f) { f.syncfsErrno = EIO; }},
+        {"no syncfs on this system", [](FaultyFiles &f) { f.syncfsErrno = ENOSYS; }},
+        {"an SMB share", [](FaultyFiles &f) { f.fsType = 0xFF534D42; }},
+        {"an NFS share", [](FaultyFiles &f) { f.fsType = 0x6969; }},
+        {"a FUSE file system", [](FaultyFiles &f) { f.fsType = 0x65735546; }},
+        {"a kernel before 5.8", [](FaultyFiles &f) { f.oldKernel = true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyFiles f;
+        c.arm(f);
+        f.failFsyncAt = 37; // the 37th file's write-back failed
+        const auto synced = f.syncFiles(written);
+        ASSERT_EQ(synced.size(), 100u);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(synced[size_t(i)].code, i == 36 ? EIO : 0) << i;
+        EXPECT_EQ(f.fsyncs, 100);
+    }
+}
+
+// ---- directory search
+
+TEST_F(FilesTest, NamesThatAreNotUtf8ComeBackApart)
+{
+    for (const QByteArray &name : {QByteArray("BOB.m01"), QByteArray("BOB.m\xff"), QByteArray("caf\xe9.mbx"),
+                                   QByteArray("b\xc3\xb6" "b.mbx")}) {
+        const int fd = ::open((raw(tmp.path()) + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ::close(fd);
+    }
+    EXPECT_EQ(files.find(tmp.path(), "BOB.m*"), QStringList{"BOB.m01"});
+    const nv::DirListing bob = files.list(tmp.path(), "BOB.m*");
+    EXPECT_EQ(bob.names, QStringList{"BOB.m01"});
+    EXPECT_EQ(bob.undecodable, QList<QByteArray>{"BOB.m\xff"});
+    EXPECT_EQ(bob.error.code, 0);
+    EXPECT_EQ(files.find(tmp.path(), "*.mbx"), QStringList{QString::fromUtf8("b\xc3\xb6" "b.mbx")});
+    EXPECT_EQ(files.findUndecodable(tmp.path(), "*.mbx"), QList<QByteArray>{"caf\xe9.mbx"});
+    EXPECT_EQ(Files::displayRawName("caf\xe9.mbx"), "caf\\xE9.mbx");
+    EXPECT_EQ(Files::displayRawName("BOB.m\xff"), "BOB.m\\xFF");
+    EXPECT_EQ(Files::displayRawName("b\xc3\xb6" "b\x01"), QString::fromUtf8("b\xc3\xb6" "b\\x01"));
+    // Every name found opens as the same file.
+    for (const QString &n : files.find(tmp.path(), "*"))
+        EXPECT_TRUE(files.readAll(path(n)).has_value()) << n.toStdString();
+}
+
+TEST_F(FilesTest, NamesFromTheShareAreNeverPatterns)
+{
+    for (const char *n : {"A*B.m01", "AXB.m01", "a*b.M02", "A*B.dat", "USERS.DAT", "A?B.m03"})
+        put(path(n), "x");
+    // Read as a pattern, the name would take in other users' files.
+    EXPECT_EQ(files.find(tmp.path(), "A*B.m*"), (QStringList{"A*B.m01", "A?B.m03", "AXB.m01", "a*b.M02"}));
+    struct Case {
+        const char *prefix, *suffix;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"A*B", ".m*", {"A*B.m01", "a*b.M02"}},
+        {"A?B", ".m*", {"A?B.m03"}},
+        {"AXB", ".m??", {"AXB.m01"}},
+        {"A", "*B.dat", {"A*B.dat"}},
+        {"A*", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        EXPECT_EQ(files.findPrefix(tmp.path(), c.prefix, c.suffix), c.found);
+    }
+    EXPECT_EQ(files.findExact(tmp.path(), "users.dat"), QStringList{"USERS.DAT"});
+    EXPECT_EQ(files.findExact(tmp.path(), "user?.dat"), QStringList());
+    EXPECT_EQ(files.findExact(tmp.path(), "*"), QStringList());
+    EXPECT_EQ(files.findExact(tmp.path(), ""), QStringList());
+}
+
+TEST_F(FilesTest, LinksAreLeftOutOfASearch)
+{
+    put(path("BOB.m01"), "x");
+    link(privateFile(), path("BOB.m02"));
+    link(path("private"), path("BOB.m03"));
+    fifo(path("BOB.m04"));
+    EXPECT_EQ(files.find(tmp.path(), "BOB.m*"), (QStringList{"BOB.m01", "BOB.m04"}));
+    EXPECT_TRUE(files.exists(path("BOB.m02"))) << "the name is taken all the same";
 }

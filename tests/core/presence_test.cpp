@@ -97,3 +97,45 @@ TEST_F(PresenceTest, AnUnwritableActivityFileIsReported)
                                        tmp.filePath("net/activity/ANN.dat") + "\".");
     EXPECT_EQ(st.ui.boxes[0].kind, nv::MsgKind::Plain);
 }
+
+TEST_F(PresenceTest, TheStampNeverRewritesTheFileNorFollowsALink)
+{
+    // An older client's stamp stays as it is; only its time moves on.
+    const QString stamp = tmp.filePath("net/activity/ANN.dat");
+    QDir().mkpath(tmp.filePath("net/activity"));
+    {
+        QFile f(stamp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("XX and more");
+    }
+    struct utimbuf old;
+    old.actime = old.modtime = static_cast<time_t>(at(24, 9, 0, 0).toSecsSinceEpoch());
+    ASSERT_EQ(::utime(QFile::encodeName(stamp).constData(), &old), 0);
+    st.files.resetCounts();
+    nv::StampActivityFile(st.ws);
+    EXPECT_TRUE(st.ui.boxes.empty());
+    QFile f(stamp);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "XX and more");
+    EXPECT_EQ(st.files.writes, 0);
+    st.clock.set(QDateTime::currentDateTime());
+    EXPECT_TRUE(nv::UserLoggedIn(st.ws, "ANN"));
+
+    // Someone else's file behind a link is left alone, and the stamp is reported.
+    const QString other = tmp.filePath("private.txt");
+    {
+        QFile p(other);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("private");
+    }
+    ASSERT_TRUE(QFile::remove(tmp.filePath("net/activity/ANN.dat")));
+    ASSERT_TRUE(QFile::link(other, tmp.filePath("net/activity/ANN.dat")));
+    nv::StampActivityFile(st.ws);
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].text, "Error encountered in NvMainForm.StampActivityFile(): Unable to write activity file: \"" +
+                                       tmp.filePath("net/activity/ANN.dat") + "\".");
+    QFile p(other);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_EQ(p.readAll(), "private");
+    EXPECT_FALSE(nv::UserLoggedIn(st.ws, "ANN")) << "a link is no stamp";
+}

@@ -179,3 +179,22 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndLoadsBack)
     EXPECT_TRUE(text.contains("AutoPopUp=0\r\n"));
     EXPECT_TRUE(text.contains("UseInbox=1\r\n"));
 }
+
+TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsReportedOnceAndKept)
+{
+    const QByteArray everything = "[Settings]\r\nVersion=3.0\r\nUserName=ANN\r\n[User-ANN]\r\nServerDir=/srv/nv\r\n"
+                                  "[User-BOB]\r\nServerDir=/srv/other\r\n";
+    st.files.unreadable = {"NORVANE.INI"};
+    load(everything);
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in LoadSettings(): Unable to read the settings file: \"" +
+                                                  st.ws.iniPath + "\"."});
+    EXPECT_EQ(st.ui.boxes.at(0).kind, nv::MsgKind::Error);
+    EXPECT_TRUE(st.ws.settings.SettingsMissing);
+
+    st.ws.settings.UserName = "ANN";
+    nv::SaveSettings(st.ws, false);
+    st.files.unreadable.clear();
+    QFile f(st.ws.iniPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), everything) << "no key and no other user's section lost";
+}

@@ -40,10 +40,14 @@ protected:
         put(tmp.filePath("net/users.dat"), data);
     }
     // Opens, but every read fails with EIO (a damaged disk).
+    // The file is there, but every read of it fails.
     void putUnreadable(const QString &path)
     {
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(45, 'x'));
+        f.close();
+        st.files.unreadable.append(QFile::encodeName(path));
     }
     bool stamped() const { return exists(tmp.filePath("net/activity/ANN.dat")); }
 
@@ -178,6 +182,7 @@ TEST_F(StartUpTest, UsersOrGroupsThatCannotBeLoadedCloseTheWindowAfterTheLogin)
         SCOPED_TRACE(c.what);
         writeUsers({{"ANN", "1"}});
         QFile::remove(tmp.filePath("net/groups.dat"));
+        st.files.unreadable.clear();
         putUnreadable(tmp.filePath(c.unreadable));
         st.ui.clear();
         st.ui.queueAnswer(MsgAnswer::Yes); // convert now (users only)

@@ -392,6 +392,7 @@ TEST_F(ConversionTest, AfterTheQuestionTheConvertedFileMustOpen)
     c.ServerDir = ws.ServerDir;
     swapUi.onQuestion = [this] {
         QFile::remove(path("users.dat"));
+        files.unreadable.clear();
         put("users.dat", userRec01("Zed") + userRec01("ann") + userRec01("Bob"));
     };
     swapUi.queueAnswer(MsgAnswer::Yes); // convert now
@@ -427,6 +428,7 @@ TEST_F(ConversionTest, AfterTheQuestionAConvertedFileLoads)
     };
     swapUi.onQuestion = [this] {
         QFile::remove(path("users.dat"));
+        files.unreadable.clear();
         put("users.dat", userRec28("Bob", "1", "b"));
     };
     swapUi.queueAnswer(MsgAnswer::Yes);

@@ -247,7 +247,7 @@ TEST_F(LoadUsersTest, FileThatCannotBeOpenedIsReported)
     dir.UsersArr.push_back(TUserRec{});
     bool ok = true;
     {
-        NoFreeDescriptors full;
+        NoFreeDescriptors full(files);
         ok = LoadUsers(ws, dir) == UsersLoad::Loaded;
     }
     EXPECT_FALSE(ok);
@@ -369,14 +369,20 @@ TEST_F(SaveUsersTest, FailedWriteKeepsTheOldFileAndReportsInEachCopysWords)
     EXPECT_EQ(entries(), QStringList{"users.dat"});
 }
 
-TEST_F(SaveUsersTest, RefusedRenameRewritesInPlace)
+TEST_F(SaveUsersTest, RefusedRenameKeepsTheOldFileAndSaysSo)
 {
-    put("users.dat", user("Alice") + user("Bob") + user("Carl"));
+    const QByteArray old = user("Alice") + user("Bob") + user("Carl");
+    put("users.dat", old);
     dir.UsersArr = {TUserRec{"3.0", "Zed", "1", "", "Y"}};
     files.refuseRename = true;
-    EXPECT_TRUE(EditUsersSaveUsers(ws, dir));
-    EXPECT_EQ(get("users.dat"), user("Zed", "1", "", "Y")); // truncated to the new list
-    EXPECT_TRUE(ui.boxes.empty());
+    // A write that would have failed after truncating the old file.
+    files.failWriteAt = 2;
+    EXPECT_FALSE(EditUsersSaveUsers(ws, dir));
+    EXPECT_EQ(get("users.dat"), old);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Error in EditUser.SaveUsers(): Unable to write to user file: \"" + path("users.dat") +
+                                    "\".  Data was not saved.");
+    EXPECT_EQ(entries(), QStringList{"users.dat"});
 }
 
 TEST_F(SaveUsersTest, NoNetworkDirectoryWritesNothing)

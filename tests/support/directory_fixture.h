@@ -72,7 +72,8 @@ protected:
     // Opens, but every read fails with EIO (a damaged disk).
     void putUnreadable(const QString &name)
     {
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path(name)));
+        put(name, QByteArray(932, 'x'));
+        files.unreadable.append(QFile::encodeName(path(name)));
     }
     QStringList entries() const { return QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
@@ -86,14 +87,17 @@ protected:
 };
 
 // While alive, no file can be opened (EMFILE) though every file is there.
+// Through the file layer's hooks: a process really out of descriptors would
+// also stop the sanitizers, which check a call's object through a pipe.
 class NoFreeDescriptors {
 public:
-    NoFreeDescriptors();
+    explicit NoFreeDescriptors(FaultyFiles &files);
     ~NoFreeDescriptors();
     NoFreeDescriptors(const NoFreeDescriptors &) = delete;
     NoFreeDescriptors &operator=(const NoFreeDescriptors &) = delete;
 
 private:
-    unsigned long m_soft = 0;
-    bool m_set = false;
+    FaultyFiles &m_files;
+    QByteArray m_failOpen;
+    int m_openErrno;
 };

@@ -422,3 +422,19 @@ TEST_F(NewMsgsFormTest, OnlyTheHeaderHasHints)
         EXPECT_EQ(grid()->horizontalHeaderItem(c)->toolTip(), hints[c]);
     }
 }
+
+TEST_F(NewMsgsFormTest, AResizeWritesTheSettingsFileOnceWithoutASync)
+{
+    put(tmp.filePath("NORVANE.INI"), "[Settings]\r\nUserName=BOB\r\n");
+    make();
+    st.files.watch("NORVANE.INI");
+    st.files.resetCounts();
+    form->resizeOuter(700, 400);
+    form->FormResize();
+    EXPECT_EQ(st.files.renamesTo("NORVANE.INI"), 1) << "one rewrite for all 14 keys";
+    EXPECT_EQ(st.files.fsyncs + st.files.syncfsCalls, 0);
+    IniProfile ini(st.files, tmp.filePath("NORVANE.INI"));
+    EXPECT_EQ(ini.readInt("frmMsgList", "Width", 0), 700);
+    EXPECT_EQ(ini.readInt("frmMsgList", "btnMarkAsRead.Left", 0), button("btnMarkAsRead")->x());
+    EXPECT_EQ(ini.readString("Settings", "UserName"), "BOB");
+}
