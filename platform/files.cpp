@@ -171,6 +171,39 @@ std::optional<QByteArray> Files::readAll(const QString &path, FileError *err) co
     return data;
 }
 
+std::optional<QByteArray> Files::readShared(const QString &path, FileError *err)
+{
+    const int fd = sysOpen(native(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) {
+        setErr(err, errno);
+        return std::nullopt;
+    }
+    struct stat st;
+    const int statted = ::fstat(fd, &st);
+    if (statted != 0 || !S_ISREG(st.st_mode)) {
+        setErr(err, statted != 0 ? errno : EINVAL);
+        sysClose(fd);
+        return std::nullopt;
+    }
+    QByteArray data;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setErr(err, errno);
+            sysClose(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        data.append(buf, n);
+    }
+    sysClose(fd);
+    return data;
+}
+
 std::optional<qint64> Files::size(const QString &path) const
 {
     struct stat st;

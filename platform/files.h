@@ -48,6 +48,10 @@ public:
     bool mkpath(const QString &dir, FileError *err = nullptr);
 
     std::optional<QByteArray> readAll(const QString &path, FileError *err = nullptr) const;
+    // Reads a file that the share names: a symlink is not followed (ELOOP),
+    // and anything but a regular file is refused (EINVAL) without blocking on
+    // it. A missing file fails with ENOENT.
+    std::optional<QByteArray> readShared(const QString &path, FileError *err = nullptr);
     std::optional<qint64> size(const QString &path) const;
     std::optional<QDateTime> lastModified(const QString &path) const; // local time
 

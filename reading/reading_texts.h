@@ -76,6 +76,12 @@ inline const QString ReadMsgWriteText1 =
 inline const QString ReadMsgWriteInfo1 =
     QStringLiteral("Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message info file: \"");
 
+// ---- printout (captions "To:" and "From:" as in the read window)
+inline const QString ReportTitle = QStringLiteral("Norvane Message");
+inline const QString ReceivedLabel = QStringLiteral("Received:");
+inline const QString PrintOpenText1 =
+    QStringLiteral("Error in ReadMsgForm.PrintMsg(): Unable to open message text file: \"");
+
 // Endings of the quoted texts.
 inline const QString PathEnd = QStringLiteral("\".");
 inline const QString PathEndNotSaved = QStringLiteral("\".  Data was not saved.");
