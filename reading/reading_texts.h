@@ -80,6 +80,12 @@ inline const QString ReadMsgWriteText1 =
 inline const QString ReadMsgWriteInfo1 =
     QStringLiteral("Error in ReadMsgForm.WriteMsgToFolder(): Unable to write to message info file: \"");
 
+// ---- printout (captions "To:" and "From:" as in the read window)
+inline const QString ReportTitle = QStringLiteral("Norvane Message");
+inline const QString ReceivedLabel = QStringLiteral("Received:");
+inline const QString PrintOpenText1 =
+    QStringLiteral("Error in ReadMsgForm.PrintMsg(): Unable to open message text file: \"");
+
 // Endings of the quoted texts.
 using message_texts::PathEnd;
 using message_texts::PathEndNotSaved;
