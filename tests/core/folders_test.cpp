@@ -265,6 +265,21 @@ TEST_F(FoldersTest, LoadReportsWhatItCannotRead)
     EXPECT_EQ(st.ui.boxes[0].text, "Error 0028: File access error on message file");
 }
 
+TEST_F(FoldersTest, AFolderThatFailsToReadIsReportedAndNeverWrittenOver)
+{
+    const QByteArray work = rec("ANN", "2008/02/24 09:05:00", "1.tms") + rec("BOB", "2008/02/25 09:05:00", "2.tms");
+    put(inMailbox("WORK.mbx"), work);
+    st.files.unreadable.append(QFile::encodeName(inMailbox("WORK.mbx")));
+    EXPECT_EQ(load("WORK").commandsEnabled, std::nullopt);
+    EXPECT_EQ(st.ui.texts(), Texts{"Error 0028: File access error on message file"});
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_TRUE(shown.Msgs.empty());
+    // What could not be read is not saved over: its records would be lost.
+    EXPECT_FALSE(SaveFolderMsgs(st.ws, shown));
+    st.files.unreadable.clear();
+    EXPECT_EQ(get(inMailbox("WORK.mbx")), work);
+}
+
 TEST_F(FoldersTest, SpecialNamesMapExactlyWhenLoadingAndSaving)
 {
     put(inMailbox("_dBOB.mbx"), rec("SPECIAL", "2008/01/01 10:00:00"));

@@ -115,3 +115,19 @@ TEST_F(PollTest, ALostQueueDirectoryEndsTheProgram)
     EXPECT_EQ(st.ui.texts(),
               (std::vector<QString>{"Error 0030: Unable to locate Norvane network directory.  Your network may have gone down."}));
 }
+
+TEST_F(PollTest, AQueueFileThatFailsToReadIsReportedStillCountsAndStays)
+{
+    queue("BOB.m01", 1);
+    const QString info = tmp.filePath("net/queue/BOB.m01");
+    st.files.unreadable.append(QFile::encodeName(info));
+    const nv::PollResult r = nv::CheckForMsgs(st.ws, false);
+    EXPECT_TRUE(r.found);
+    EXPECT_TRUE(r.show) << "the Message Inbox opens: not minimized";
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error 0016: File access error on message file"});
+    EXPECT_EQ(st.ui.boxes[0].kind, nv::MsgKind::Error);
+    st.files.unreadable.clear();
+    QFile f(info);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), 932) << "the poll never removes what it could not read";
+}
