@@ -336,22 +336,28 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
                 !globMatch(pattern.constData(), pattern.size(), name.constData() + prefix.size(),
                            name.size() - prefix.size()))
                 continue;
+            bool special = false;
             if (e->d_type != DT_REG) {
                 // Unknown type (some file servers) or a special file: ask
                 // what the entry itself is, never what it points to.
                 struct stat st;
                 if (sys().sysLstat(base + rawName, &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
                     continue;
+                special = !S_ISREG(st.st_mode);
             }
             // A name that does not come back the same would name another file.
-            if (QFile::encodeName(name) != rawName)
+            if (QFile::encodeName(name) != rawName) {
                 out.undecodable.append(rawName);
-            else
+            } else {
                 out.names.append(name);
+                if (special)
+                    out.special.append(name);
+            }
         }
     }
     sys().sysClose(fd);
     std::sort(out.names.begin(), out.names.end());
+    std::sort(out.special.begin(), out.special.end());
     std::sort(out.undecodable.begin(), out.undecodable.end());
     return out;
 }
@@ -380,6 +386,63 @@ QStringList Files::findExact(const QString &dir, const QString &name) const
     if (name.isEmpty())
         return QStringList();
     return search(dir, name, QString()).names;
+}
+
+std::vector<DirEntry> Files::entries(const QString &dir, FileError *err) const
+{
+    std::vector<DirEntry> out;
+    const Guard g = guard(dir, err);
+    if (!g.ok)
+        return out;
+    const QByteArray ndir = native(dir);
+    const int fd =
+        sys().sysOpen(ndir, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (g.belowRoot ? O_NOFOLLOW : 0), 0);
+    if (fd < 0) {
+        setOpenErr(err, errno);
+        return out;
+    }
+    const QByteArray base = ndir + '/';
+    alignas(8) char buf[32768];
+    for (;;) {
+        const long n = sys().sysGetdents(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setErr(err, errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        for (long off = 0; off < n;) {
+            const auto *e = reinterpret_cast<const struct dirent64 *>(buf + off);
+            off += e->d_reclen;
+            const char *raw = e->d_name;
+            if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
+                continue;
+            DirEntry entry;
+            entry.raw = QByteArray(raw);
+            struct stat st;
+            if (sys().sysLstat(base + entry.raw, &st) != 0)
+                continue; // gone since the listing
+            const QString name = QFile::decodeName(entry.raw);
+            if (QFile::encodeName(name) == entry.raw)
+                entry.name = name;
+            if (S_ISREG(st.st_mode))
+                entry.kind = DirEntry::Kind::File;
+            else if (S_ISDIR(st.st_mode))
+                entry.kind = DirEntry::Kind::Directory;
+            else if (S_ISLNK(st.st_mode))
+                entry.kind = DirEntry::Kind::Link;
+            else
+                entry.kind = DirEntry::Kind::Special;
+            entry.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+            entry.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            out.push_back(std::move(entry));
+        }
+    }
+    sys().sysClose(fd);
+    std::sort(out.begin(), out.end(), [](const DirEntry &a, const DirEntry &b) { return a.raw < b.raw; });
+    return out;
 }
 
 QString Files::displayRawName(const QByteArray &raw)
@@ -545,6 +608,16 @@ bool Files::remove(const QString &path, FileError *err)
     if (!guard(path, err).ok)
         return false;
     if (sysUnlink(native(path)) == 0)
+        return true;
+    setErr(err, errno);
+    return false;
+}
+
+bool Files::removeDir(const QString &path, FileError *err)
+{
+    if (!guard(path, err).ok)
+        return false;
+    if (sysRmdir(native(path)) == 0)
         return true;
     setErr(err, errno);
     return false;
@@ -760,26 +833,78 @@ PublishResult Files::publishExclusive(const QString &path, const QByteArray &dat
     const QString tmp = writeTemp(dirOf(path), data, err);
     if (tmp.isEmpty())
         return PublishResult::Failed;
-    const PublishResult result = linkExclusive(tmp, path, data, err);
-    sysUnlink(native(tmp));
+    const PublishResult result = linkExclusive(tmp, path, err);
+    sysUnlink(native(tmp)); // gone already when it was renamed into place
     return result;
 }
 
-PublishResult Files::linkExclusive(const QString &tmp, const QString &path, const QByteArray &data, FileError *err)
+QString Files::lockName(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return path.left(slash + 1) + QStringLiteral("~l") + path.mid(slash + 1) + QStringLiteral(".tmq");
+}
+
+bool Files::isTemporaryName(const QString &name)
+{
+    return (name.startsWith(QLatin1String("~t")) || name.startsWith(QLatin1String("~l")))
+        && name.endsWith(QLatin1String(".tmq")) && name.size() > 6;
+}
+
+PublishResult Files::linkExclusive(const QString &tmp, const QString &path, FileError *err)
 {
     if (!guard(tmp, err).ok || !guard(path, err).ok)
         return PublishResult::Failed;
-    if (sysLink(native(tmp), native(path)) == 0)
+    const QByteArray ntmp = native(tmp), npath = native(path);
+    if (sysLink(ntmp, npath) == 0)
         return PublishResult::Published;
-    const int e = errno;
+    int e = errno;
     if (e == EEXIST) {
         setErr(err, e);
         return PublishResult::Exists;
     }
-    if (e == EPERM || e == EOPNOTSUPP || e == ENOSYS || e == EXDEV || e == EMLINK)
-        return createExclusive(path, data, err);
-    setErr(err, e);
-    return PublishResult::Failed;
+    if (e != EPERM && e != EOPNOTSUPP && e != ENOSYS && e != EXDEV && e != EMLINK) {
+        setErr(err, e);
+        return PublishResult::Failed;
+    }
+
+    // No hard links. An exclusive create would be enforced by this kernel
+    // only (smbnetfs creates on the server without O_EXCL); a directory is
+    // created on the server or not at all.
+    const QByteArray nlock = native(lockName(path));
+    for (int attempt = 0;; ++attempt) {
+        if (sysMkdir(nlock, 0700) == 0)
+            break;
+        e = errno;
+        if (e != EEXIST || attempt > 0) {
+            setErr(err, e);
+            return PublishResult::Failed;
+        }
+        // Held by another sender, or left by one that died: the server's
+        // times of the lock and of our own fresh file tell which.
+        struct stat lock, mine;
+        if (sysLstat(nlock, &lock) != 0 || !S_ISDIR(lock.st_mode) || sysLstat(ntmp, &mine) != 0
+            || qint64(mine.st_mtim.tv_sec) - qint64(lock.st_mtim.tv_sec) < kStaleLockSeconds) {
+            setErr(err, EEXIST);
+            return PublishResult::Exists;
+        }
+        sysRmdir(nlock);
+    }
+    struct stat st;
+    PublishResult result;
+    if (sysLstat(npath, &st) == 0) {
+        setErr(err, EEXIST);
+        result = PublishResult::Exists;
+    } else if (errno != ENOENT) {
+        setErr(err, errno);
+        result = PublishResult::Failed;
+    } else if (sysRename(ntmp, npath) == 0) {
+        result = PublishResult::Published;
+    } else {
+        setErr(err, errno);
+        result = PublishResult::Failed;
+    }
+    sysRmdir(nlock);
+    return result;
 }
 
 bool Files::syncPath(const QString &path, FileError *err)
@@ -934,6 +1059,7 @@ int Files::sysRename(const QByteArray &from, const QByteArray &to)
 int Files::sysLink(const QByteArray &from, const QByteArray &to) { return ::link(from.constData(), to.constData()); }
 int Files::sysUnlink(const QByteArray &path) { return ::unlink(path.constData()); }
 int Files::sysMkdir(const QByteArray &path, int mode) { return ::mkdir(path.constData(), mode_t(mode)); }
+int Files::sysRmdir(const QByteArray &path) { return ::rmdir(path.constData()); }
 int Files::sysFutimens(int fd) { return ::futimens(fd, nullptr); }
 int Files::sysFchmod(int fd, int mode) { return ::fchmod(fd, mode_t(mode)); }
 int Files::sysFtruncate(int fd, qint64 length) { return ::ftruncate(fd, off_t(length)); }

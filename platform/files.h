@@ -37,9 +37,20 @@ enum class PublishResult { Published, Exists, Failed };
 // A whole-file rewrite with Deferred is never synced (window geometry).
 enum class Sync { Now, Deferred };
 
+// One entry of a directory as it is, never followed (entries()).
+struct DirEntry {
+    enum class Kind { File, Directory, Link, Special };
+    QByteArray raw;        // the name on disk
+    QString name;          // the same name as text; empty when it is not valid UTF-8
+    Kind kind = Kind::File;
+    qint64 size = 0;       // of a regular file
+    qint64 modifiedMs = 0; // last modification, milliseconds since the epoch (the server's clock)
+};
+
 // The names of one directory search.
 struct DirListing {
     QStringList names;             // matching names that are valid UTF-8, sorted
+    QStringList special;           // those of names that are FIFOs, devices or sockets, sorted
     QList<QByteArray> undecodable; // matching names on disk that are not valid UTF-8, as they are
     FileError error;               // code 0 when the whole directory was read
 };
@@ -82,6 +93,10 @@ public:
     // report once; displayRawName() makes one readable.
     QList<QByteArray> findUndecodable(const QString &dir, const QString &pattern) const;
     static QString displayRawName(const QByteArray &raw);
+    // Every entry of dir but "." and "..", with what lstat() tells of it:
+    // symlinks, directories, special files and undecodable names included.
+    // For the share check; sorted by raw name.
+    std::vector<DirEntry> entries(const QString &dir, FileError *err = nullptr) const;
 
     // Searches for names that begin with exactPrefix, taken literally ('*'
     // and '?' in it are plain characters), ASCII letter case ignored, followed
@@ -112,6 +127,8 @@ public:
     std::optional<QDateTime> lastModified(const QString &path) const; // local time
 
     bool remove(const QString &path, FileError *err = nullptr);
+    // Removes an empty directory (a lock of publishExclusive's).
+    bool removeDir(const QString &path, FileError *err = nullptr);
     bool rename(const QString &from, const QString &to, FileError *err = nullptr);
 
     // Copies src to dst; fails when dst exists. The copy is written under a
@@ -140,7 +157,7 @@ public:
 
     // Publishes a whole file under a name that must not exist yet: written and
     // synced under a temporary name no search pattern matches, then link()ed to
-    // its final name. Without hard links, falls back to createExclusive.
+    // its final name. Without hard links, see linkExclusive.
     // The two steps on their own: writeTemp, then linkExclusive.
     PublishResult publishExclusive(const QString &path, const QByteArray &data, FileError *err = nullptr);
 
@@ -149,10 +166,18 @@ public:
     QString writeTemp(const QString &dir, const QByteArray &data, FileError *err = nullptr, Sync sync = Sync::Now);
 
     // Links the whole, durable temporary file tmp to path, which must not
-    // exist yet: Exists when it does. Without hard links, path is created
-    // exclusively with data instead. tmp stays; the caller removes it.
-    PublishResult linkExclusive(const QString &tmp, const QString &path, const QByteArray &data,
-                                FileError *err = nullptr);
+    // exist yet: Exists when it does; tmp stays for the caller to remove.
+    // Without hard links (an SMB share through FUSE), where an exclusive
+    // create is only enforced by the local kernel, the name is claimed with
+    // a lock directory (lockName) that the server creates only once; then,
+    // while path is still free, tmp is renamed to it, so the whole file
+    // appears at once and tmp is gone. A lock older than tmp by
+    // kStaleLockSeconds (by the server's times) was left by a sender that
+    // died, and is taken over.
+    PublishResult linkExclusive(const QString &tmp, const QString &path, FileError *err = nullptr);
+    static constexpr int kStaleLockSeconds = 120;
+    // "~l" + name + ".tmq", beside it: a name no search of the program matches.
+    static QString lockName(const QString &path);
 
     // Makes files written with Sync::Deferred durable. Returns one entry per
     // path, in order: code 0 when that file is durable, else its error.
@@ -176,6 +201,9 @@ public:
 
     // A fresh temporary name ("~t" + random + ".tmq") in dir.
     QString tempName(const QString &dir);
+    // Whether a name is one of our temporaries: "~t*.tmq" files and "~l*.tmq"
+    // locks, which only a writer that died leaves behind.
+    static bool isTemporaryName(const QString &name);
 
 protected:
     // The system calls; a test implementation overrides them to count them
@@ -195,6 +223,7 @@ protected:
     virtual int sysLink(const QByteArray &from, const QByteArray &to);
     virtual int sysUnlink(const QByteArray &path);
     virtual int sysMkdir(const QByteArray &path, int mode);
+    virtual int sysRmdir(const QByteArray &path);
     virtual int sysFutimens(int fd); // both times to now
     virtual int sysFchmod(int fd, int mode);
     virtual int sysFtruncate(int fd, qint64 length);

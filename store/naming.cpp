@@ -86,7 +86,7 @@ QueuePublish PublishQueueInfoFile(Files &files, const QString &queueDir, const P
         if (files.exists(path))
             continue;
         FileError err;
-        const PublishResult r = files.linkExclusive(prepared.tempPath, path, prepared.bytes, &err);
+        const PublishResult r = files.linkExclusive(prepared.tempPath, path, &err);
         if (r == PublishResult::Exists)
             continue; // another sender took this number a moment ago
         result = r == PublishResult::Published ? QueuePublish{QueuePublish::Published, path, {}}

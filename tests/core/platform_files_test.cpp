@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,7 +33,10 @@ void put(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-QStringList leftovers(const QString &dir) { return QDir(dir).entryList({"~t*"}, QDir::Files | QDir::System); }
+QStringList leftovers(const QString &dir)
+{
+    return QDir(dir).entryList({"~t*", "~l*"}, QDir::Files | QDir::Dirs | QDir::System);
+}
 
 QByteArray raw(const QString &path) { return QFile::encodeName(path); }
 
@@ -147,15 +151,66 @@ TEST_F(FilesTest, PublishExclusiveRefusesAnExistingNameAndKeepsIt)
     EXPECT_TRUE(leftovers(tmp.path()).isEmpty());
 }
 
-TEST_F(FilesTest, PublishWithoutHardLinksFallsBackToExclusiveCreate)
+TEST_F(FilesTest, PublishWithoutHardLinksRenamesUnderALock)
 {
     files.noHardLinks = true;
     put(path("BOB.m01"), "waiting");
     EXPECT_EQ(files.publishExclusive(path("BOB.m01"), "intruder"), PublishResult::Exists);
     EXPECT_EQ(slurp(path("BOB.m01")), "waiting");
+    files.watch("BOB.m02");
     EXPECT_EQ(files.publishExclusive(path("BOB.m02"), "mine"), PublishResult::Published);
     EXPECT_EQ(slurp(path("BOB.m02")), "mine");
-    EXPECT_TRUE(leftovers(tmp.path()).isEmpty());
+    // The whole file takes the name at once: never created empty and then written.
+    EXPECT_EQ(files.opensOf("BOB.m02"), 0);
+    EXPECT_EQ(files.renamesTo("BOB.m02"), 1);
+    EXPECT_TRUE(leftovers(tmp.path()).isEmpty()) << "neither the temporary file nor the lock stays";
+}
+
+// On an SMB share through FUSE an exclusive create is only exclusive on one
+// workstation; a directory is created on the server once.
+TEST_F(FilesTest, WithoutHardLinksANameIsClaimedByALockTheServerMakesOnce)
+{
+    files.noHardLinks = true;
+    const QString temp = files.writeTemp(tmp.path(), "mine");
+    const qint64 written = mtimeOf(temp);
+    const QString lock = path("~lBOB.m01.tmq");
+    EXPECT_EQ(Files::lockName(path("BOB.m01")), lock);
+
+    struct Case {
+        const char *what;
+        qint64 lockAge; // seconds before the temporary file was written; -1 no lock
+        PublishResult result;
+        bool lockStays;
+    };
+    const Case cases[] = {
+        {"another sender holds the name", 0, PublishResult::Exists, true},
+        {"another sender took the name a minute ago", 60, PublishResult::Exists, true},
+        {"the lock of a sender that died", Files::kStaleLockSeconds + 5, PublishResult::Published, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("BOB.m01"));
+        ASSERT_TRUE(QDir().mkpath(lock));
+        setMtime(lock, written - c.lockAge);
+        EXPECT_EQ(files.linkExclusive(temp, path("BOB.m01")), c.result);
+        EXPECT_EQ(QFileInfo(lock).isDir(), c.lockStays);
+        if (c.result == PublishResult::Published) {
+            EXPECT_EQ(slurp(path("BOB.m01")), "mine");
+            EXPECT_FALSE(QFile::exists(temp)) << "renamed into place";
+        } else {
+            EXPECT_FALSE(QFile::exists(path("BOB.m01")));
+            EXPECT_EQ(slurp(temp), "mine") << "left to the caller";
+        }
+        QDir().rmdir(lock);
+    }
+
+    // A name already taken is never replaced, and its lock goes again.
+    put(path("BOB.m02"), "waiting");
+    const QString other = files.writeTemp(tmp.path(), "intruder");
+    EXPECT_EQ(files.linkExclusive(other, path("BOB.m02")), PublishResult::Exists);
+    EXPECT_EQ(slurp(path("BOB.m02")), "waiting");
+    EXPECT_FALSE(QFile::exists(Files::lockName(path("BOB.m02"))));
+    QFile::remove(other);
 }
 
 TEST_F(FilesTest, FailedWritesNeverLeaveAFileUnderTheFinalName)
@@ -247,16 +302,17 @@ TEST_F(FilesTest, LinkExclusiveNeverReplacesAndLeavesTheTemporaryFileToTheCaller
     put(path("BOB.m01"), "waiting");
     const QString temp = files.writeTemp(tmp.path(), "mine");
     nv::FileError err;
-    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m01"), "mine", &err), PublishResult::Exists);
+    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m01"), &err), PublishResult::Exists);
     EXPECT_EQ(err.code, EEXIST);
     EXPECT_EQ(slurp(path("BOB.m01")), "waiting");
-    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m02"), "mine"), PublishResult::Published);
+    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m02")), PublishResult::Published);
     EXPECT_EQ(slurp(path("BOB.m02")), "mine");
     EXPECT_EQ(slurp(temp), "mine");
 
     files.noHardLinks = true;
-    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m02"), "mine"), PublishResult::Exists);
-    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m03"), "mine"), PublishResult::Published);
+    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m02")), PublishResult::Exists);
+    EXPECT_EQ(slurp(temp), "mine");
+    EXPECT_EQ(files.linkExclusive(temp, path("BOB.m03")), PublishResult::Published);
     EXPECT_EQ(slurp(path("BOB.m03")), "mine");
 }
 

@@ -280,7 +280,7 @@ TEST_F(SendReliabilityTest, KilledSenderNeverLeavesAHalfMessage)
             SCOPED_TRACE(n.toStdString());
             const bool info = nv::Files::matchPattern(QStringLiteral("U???.m*"), n);
             const bool text = n.endsWith(QStringLiteral(".tms"));
-            const bool temp = n.startsWith(QStringLiteral("~t")) && n.endsWith(QStringLiteral(".tmq"));
+            const bool temp = nv::Files::isTemporaryName(n);
             EXPECT_TRUE(info || text || temp) << n.toStdString();
         }
         // The Outbox is the old one, or the old one with the new record,

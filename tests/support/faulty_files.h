@@ -60,14 +60,15 @@ public:
 
     // Calls made.
     int opens = 0, reads = 0, writes = 0, fstats = 0, stats = 0, lstats = 0, getdents = 0, fstatfses = 0, closes = 0;
-    int fsyncs = 0, syncfsCalls = 0, renames = 0, links = 0, unlinks = 0, mkdirs = 0, futimenses = 0, fchmods = 0,
-        ftruncates = 0, sleeps = 0;
+    int fsyncs = 0, syncfsCalls = 0, renames = 0, links = 0, unlinks = 0, mkdirs = 0, rmdirs = 0, futimenses = 0,
+        fchmods = 0, ftruncates = 0, sleeps = 0;
     long long bytesRead = 0; // what the reads gave back
 
     void resetCounts()
     {
         opens = reads = writes = fstats = stats = lstats = getdents = fstatfses = closes = 0;
-        fsyncs = syncfsCalls = renames = links = unlinks = mkdirs = futimenses = fchmods = ftruncates = sleeps = 0;
+        fsyncs = syncfsCalls = renames = links = unlinks = mkdirs = rmdirs = futimenses = fchmods = ftruncates = sleeps =
+            0;
         bytesRead = 0;
         m_opened.clear();
         m_renamedTo.clear();
@@ -242,6 +243,11 @@ protected:
     {
         ++mkdirs;
         return nv::Files::sysMkdir(path, mode);
+    }
+    int sysRmdir(const QByteArray &path) override
+    {
+        ++rmdirs;
+        return nv::Files::sysRmdir(path);
     }
     int sysFutimens(int fd) override
     {
