@@ -47,6 +47,24 @@ char toAnsiChar(QChar qc)
     return '?';
 }
 
+QString charsOutsideWindows1252(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString one(text.at(i));
+        // A surrogate pair is one character, and never in the code page.
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            one.append(text.at(++i));
+        else if (text.at(i) == u'?' || toAnsiChar(text.at(i)) != '?')
+            continue;
+        if (!out.contains(one))
+            out.append(one);
+    }
+    return out;
+}
+
+bool fitsWindows1252(const QString &text) { return charsOutsideWindows1252(text).isEmpty(); }
+
 QByteArray toAnsi(const QString &text)
 {
     QByteArray out;

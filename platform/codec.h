@@ -12,4 +12,11 @@ inline QString fromAnsi(const QByteArray &bytes) { return fromAnsi(bytes.constDa
 QByteArray toAnsi(const QString &text);
 char toAnsiChar(QChar c);
 
+// Whether every character of text has a Windows-1252 byte, so that it is
+// written as it stands and not as "?". Names and fields that older clients
+// read are checked with it where they are typed.
+bool fitsWindows1252(const QString &text);
+// The characters of text that have none, each once, in order of appearance.
+QString charsOutsideWindows1252(const QString &text);
+
 } // namespace nv

@@ -11,6 +11,11 @@
 namespace nv {
 
 constexpr int kMsgInfoRecSize = 932;
+
+// The largest message text a workstation writes or reads whole (16 MiB):
+// a longer text is refused before anything is written, and a longer file
+// from the share is shown cut.
+constexpr qint64 kMaxMsgTextBytes = qint64(16) << 20;
 constexpr char kRecVersionTag[] = "2.8";
 inline const QString kRecVersion = QString::fromLatin1(kRecVersionTag);
 

@@ -30,6 +30,15 @@ TEST(Codec, HighCodesMapToTheirCharacters)
     EXPECT_EQ(nv::toAnsi(QString::fromUtf8("a\xe4\xb8\xad" "b\xf0\x9f\x98\x80" "c")), QByteArray("a?b?c"));
 }
 
+TEST(Codec, TellsWhichCharactersTheCodePageCannotHold)
+{
+    EXPECT_TRUE(nv::fitsWindows1252(QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac? \xc5\xa0")));
+    EXPECT_FALSE(nv::fitsWindows1252(QString::fromUtf8("ok \xe2\x9c\x93")));
+    // Each once, in order; a surrogate pair is one character.
+    EXPECT_EQ(nv::charsOutsideWindows1252(QString::fromUtf8("\xe2\x9c\x93" "a\xf0\x9f\x98\x80\xe2\x9c\x93?")),
+              QString::fromUtf8("\xe2\x9c\x93\xf0\x9f\x98\x80"));
+}
+
 namespace {
 
 class IniTest : public ::testing::Test {
