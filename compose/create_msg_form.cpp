@@ -52,10 +52,7 @@ TCreateMsgForm::TCreateMsgForm(Workstation &ws, UsersAndGroups &dir, SpellContex
     buildControls();
     // Every control shows at the fixed places the layout rule keeps for a
     // small window: the name row, and the buttons below the ticks.
-    const int menu = height() - client()->height();
-    const QSize minimum(kFieldLeft + 221 + kSendManyWidth + 8 + kFrameWidth,
-                        133 + SendBtn->height() + 6 + menu + kFrameHeight);
-    finishCreation(CreateField, minimum);
+    finishCreation(CreateField, QSize(221 + kSendManyWidth + 8, 133 + SendBtn->height() + 6));
     prepare();
 }
 

@@ -57,9 +57,7 @@ TPhoneMsgForm::TPhoneMsgForm(Workstation &ws, UsersAndGroups &dir, SpellContext 
     buildControls();
     // Every control shows at the fixed places the layout rule keeps for a
     // small window: the call's rows, and the buttons below the ticks.
-    const int menu = height() - client()->height();
-    const QSize minimum(1 + kRowsWidth + 8 + kFrameWidth, 247 + SendBtn->height() + 6 + menu + kFrameHeight);
-    finishCreation(CreateField, minimum);
+    finishCreation(CreateField, QSize(1 + kRowsWidth + 8, 247 + SendBtn->height() + 6));
 }
 
 void TPhoneMsgForm::buildControls()

@@ -93,13 +93,13 @@ void ComposeFrame::buildMenus(const Setup &setup)
     });
 }
 
-void ComposeFrame::finishCreation(QPlainTextEdit *text, QSize minimumOuter)
+void ComposeFrame::finishCreation(QPlainTextEdit *text, QSize minimumClient)
 {
     m_text = text;
     // Ctrl+Del clears the whole text: the field must not take it as
     // "delete the rest of the word".
     m_text->installEventFilter(this);
-    setMinimumSize(minimumOuter - QSize(kFrameWidth, kFrameHeight));
+    setMinimumSize(minimumClient + QSize(0, m_menuBar->sizeHint().height()));
     m_creating = false;
     m_lastSize = size();
     layoutFrame();

@@ -56,8 +56,8 @@ protected:
     QWidget *client() const { return m_client; }
     // Called by the window once its controls are made: the text field,
     // the size from the settings file, the smallest size at which every
-    // control shows (outer size), and a first layout.
-    void finishCreation(QPlainTextEdit *text, QSize minimumOuter);
+    // control shows (its client area below the menu), and a first layout.
+    void finishCreation(QPlainTextEdit *text, QSize minimumClient);
 
     // The send action (the Send button, Message > Send, Enter).
     virtual void sendAction() = 0;
