@@ -70,13 +70,15 @@ MultiLists FillLists(Workstation &ws, const UsersAndGroups &dir, const MultiPres
             l.SendBccList.append(name);
         return inTo || inCc || inBcc;
     };
-    for (const TUserRec &u : dir.UsersArr) {
-        if (place(u.UserName))
-            continue;
-        if (activeOnly && !UserLoggedIn(ws, u.UserName))
-            continue;
-        l.UsersList.append(u.UserName);
+    QStringList offered;
+    for (const TUserRec &u : dir.UsersArr)
+        if (!place(u.UserName))
+            offered.append(u.UserName);
+    if (activeOnly) {
+        const QSet<QString> in = UsersLoggedIn(ws, offered);
+        offered.removeIf([&in](const QString &u) { return !in.contains(u); });
     }
+    l.UsersList = offered;
     for (const TGroupRec &g : dir.GroupsArr) {
         const QString name = groupRecipientText(g.GroupName);
         if (!place(name) && !activeOnly)
