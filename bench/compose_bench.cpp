@@ -132,17 +132,31 @@ const QStringList kBody = {QStringLiteral("The quarterly figures are on the shar
                            QStringLiteral("Please read them before Monday's meeting."), QString(),
                            QStringLiteral("Ann")};
 
-// arg: 1 the window is made too (its first opening), 0 it is reused.
-void BM_OpenCreateWindow(benchmark::State &state)
+// The names the windows offer, for the floors.
+QStringList officeNames(const Office &office)
+{
+    QStringList names;
+    for (const nv::TUserRec &u : office.st.dir.UsersArr)
+        names << u.UserName;
+    for (const nv::TGroupRec &g : office.st.dir.GroupsArr)
+        names << "(g)" + g.GroupName;
+    return names;
+}
+
+// Opening a window: made on first use (arg 1), or reused (arg 0), then
+// prepared as its opener does and shown. The floor: a plain list of the
+// same kind filled with the names and shown.
+template <class Window, class PlainList>
+void openWindow(benchmark::State &state, const std::function<Window *(Office &)> &make,
+                const std::function<void(Window &)> &prepare)
 {
     needGui();
     Office office;
-    nv::SpellContext spell(office.st.files, office.tmp.path());
-    std::unique_ptr<nv::TCreateMsgForm> form;
-    QComboBox plain;
+    std::unique_ptr<Window> form;
+    PlainList plain;
     const bool first = state.range(0) != 0;
     if (!first)
-        form = std::make_unique<nv::TCreateMsgForm>(office.st.ws, office.st.dir, spell);
+        form.reset(make(office));
     besideFloor(
         state,
         [&] {
@@ -151,66 +165,43 @@ void BM_OpenCreateWindow(benchmark::State &state)
         },
         [&] {
             if (first)
-                form = std::make_unique<nv::TCreateMsgForm>(office.st.ws, office.st.dir, spell);
-            form->prepare();
+                form.reset(make(office));
+            prepare(*form);
             form->show();
             QCoreApplication::processEvents();
             form->hide();
             return true;
         },
         [&] {
-            QStringList names;
-            for (const nv::TUserRec &u : office.st.dir.UsersArr)
-                names << u.UserName;
-            for (const nv::TGroupRec &g : office.st.dir.GroupsArr)
-                names << "(g)" + g.GroupName;
             plain.clear();
-            plain.addItems(names);
+            plain.addItems(officeNames(office));
             plain.show();
             QCoreApplication::processEvents();
             plain.hide();
             return plain.count() == 2201;
         });
 }
+
+void BM_OpenCreateWindow(benchmark::State &state)
+{
+    std::unique_ptr<nv::SpellContext> spell;
+    openWindow<nv::TCreateMsgForm, QComboBox>(
+        state,
+        [&spell](Office &o) {
+            spell = std::make_unique<nv::SpellContext>(o.st.files, o.tmp.path());
+            return new nv::TCreateMsgForm(o.st.ws, o.st.dir, *spell);
+        },
+        [](nv::TCreateMsgForm &f) { f.prepare(); });
+}
 BENCHMARK(BM_OpenCreateWindow)->ArgName("first")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenMultiWindow(benchmark::State &state)
 {
-    needGui();
-    Office office;
-    std::unique_ptr<nv::TfrmCreateMsgMulti> form;
-    QListWidget plain;
-    const bool first = state.range(0) != 0;
-    if (!first)
-        form = std::make_unique<nv::TfrmCreateMsgMulti>(office.st.ws, office.st.dir);
-    besideFloor(
-        state,
-        [&] {
-            if (first)
-                form.reset();
-        },
-        [&] {
-            if (first)
-                form = std::make_unique<nv::TfrmCreateMsgMulti>(office.st.ws, office.st.dir);
-            form->setPresets({});
-            form->setMessage({});
-            form->show();
-            QCoreApplication::processEvents();
-            form->hide();
-            return true;
-        },
-        [&] {
-            QStringList names;
-            for (const nv::TUserRec &u : office.st.dir.UsersArr)
-                names << u.UserName;
-            for (const nv::TGroupRec &g : office.st.dir.GroupsArr)
-                names << "(g)" + g.GroupName;
-            plain.clear();
-            plain.addItems(names);
-            plain.show();
-            QCoreApplication::processEvents();
-            plain.hide();
-            return plain.count() == 2201;
+    openWindow<nv::TfrmCreateMsgMulti, QListWidget>(
+        state, [](Office &o) { return new nv::TfrmCreateMsgMulti(o.st.ws, o.st.dir); },
+        [](nv::TfrmCreateMsgMulti &f) {
+            f.setPresets({});
+            f.setMessage({});
         });
 }
 BENCHMARK(BM_OpenMultiWindow)->ArgName("first")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -78,6 +78,20 @@ CreateSend SendToChosen(Workstation &ws, UsersAndGroups &dir, const CreateMsgRec
     return sent == DispatchResult::Yes ? CreateSend::Sent : CreateSend::NotSent;
 }
 
+ComposeButtonsLayout ComposeButtonsLayoutFor(int W, int receiptWidth)
+{
+    ComposeButtonsLayout l;
+    l.CheckBoxLeft = half(W - receiptWidth);
+    if (W <= 210) {
+        l.SendBtnLeft = 1;
+        l.CancelBtnLeft = 101;
+    } else {
+        l.SendBtnLeft = half(W - 170);
+        l.CancelBtnLeft = half(W - 170) + 100;
+    }
+    return l;
+}
+
 CreateMsgLayout CreateMsgLayoutFor(int W, int H, int receiptWidth)
 {
     CreateMsgLayout l;
@@ -91,14 +105,10 @@ CreateMsgLayout CreateMsgLayoutFor(int W, int H, int receiptWidth)
         l.SendManyBtnLeft = half(W - 331) + 214;
     }
     l.CreateFieldWidth = W - 25;
-    l.CheckBoxLeft = half(W - receiptWidth);
-    if (W <= 210) {
-        l.SendBtnLeft = 1;
-        l.CancelBtnLeft = 101;
-    } else {
-        l.SendBtnLeft = half(W - 170);
-        l.CancelBtnLeft = half(W - 170) + 100;
-    }
+    const ComposeButtonsLayout b = ComposeButtonsLayoutFor(W, receiptWidth);
+    l.CheckBoxLeft = b.CheckBoxLeft;
+    l.SendBtnLeft = b.SendBtnLeft;
+    l.CancelBtnLeft = b.CancelBtnLeft;
     if (H <= 235) {
         l.CreateFieldHeight = 22;
         l.UrgentTop = 94;

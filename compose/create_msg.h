@@ -58,4 +58,11 @@ struct CreateMsgLayout {
 };
 CreateMsgLayout CreateMsgLayoutFor(int W, int H, int receiptWidth);
 
+// What both composing windows' layout rules place alike: the two ticks
+// centred on the window, and the Send and Cancel buttons side by side.
+struct ComposeButtonsLayout {
+    int CheckBoxLeft = 0, SendBtnLeft = 0, CancelBtnLeft = 0;
+};
+ComposeButtonsLayout ComposeButtonsLayoutFor(int W, int receiptWidth);
+
 } // namespace nv

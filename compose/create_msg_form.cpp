@@ -1,6 +1,7 @@
 #include "compose/create_msg_form.h"
 
 #include "compose/compose_texts.h"
+#include "platform/qt_widgets.h"
 #include "platform/workstation.h"
 #include "reading/read_msg.h"
 
@@ -26,12 +27,6 @@ constexpr int kFieldLeft = 8;
 constexpr int kFieldTop = 60;
 constexpr int kNameListWidth = 148;
 constexpr int kSendManyWidth = 104;
-
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // Focus that comes and goes with a popup or another window is no entering
 // or leaving of the list.

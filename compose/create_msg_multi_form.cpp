@@ -3,6 +3,7 @@
 #include "compose/compose_texts.h"
 #include "compose/qt_compose_frame.h"
 #include "platform/ui.h"
+#include "platform/qt_widgets.h"
 #include "platform/workstation.h"
 #include "reading/read_msg.h"
 
@@ -33,12 +34,6 @@ constexpr int kDstLeft = 330;
 constexpr int kDstWidth = 293;
 constexpr int kDstHeight = 72;
 constexpr int kDstStep = 80;
-
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QListWidget *nameList(QWidget *parent, const char *name, const QRect &r)
 {

@@ -1,6 +1,7 @@
 #include "compose/phone_msg.h"
 
 #include "compose/compose_texts.h"
+#include "compose/create_msg.h"
 #include "compose/dispatch.h"
 #include "compose/send_checks.h"
 #include "platform/ui.h"
@@ -73,7 +74,10 @@ PhoneMsgLayout PhoneMsgLayoutFor(int W, int H, int receiptWidth)
         l.ActionItemBoxLeft = half(W - 327) + 50;
     }
     l.CreateFieldWidth = W - 31;
-    l.CheckBoxLeft = half(W - receiptWidth);
+    const ComposeButtonsLayout b = ComposeButtonsLayoutFor(W, receiptWidth);
+    l.CheckBoxLeft = b.CheckBoxLeft;
+    l.SendBtnLeft = b.SendBtnLeft;
+    l.CancelBtnLeft = b.CancelBtnLeft;
     if (H <= 346) {
         l.CreateFieldHeight = 18;
         l.UrgentTop = 208;
@@ -84,13 +88,6 @@ PhoneMsgLayout PhoneMsgLayoutFor(int W, int H, int receiptWidth)
         l.UrgentTop = H - 141;
         l.ReceiptTop = H - 125;
         l.ButtonsTop = H - 102;
-    }
-    if (W <= 210) {
-        l.SendBtnLeft = 1;
-        l.CancelBtnLeft = 101;
-    } else {
-        l.SendBtnLeft = half(W - 170);
-        l.CancelBtnLeft = half(W - 170) + 100;
     }
     return l;
 }

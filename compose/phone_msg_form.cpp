@@ -4,6 +4,7 @@
 #include "compose/create_msg.h"
 #include "compose/qt_ansi_validator.h"
 #include "compose/send_checks.h"
+#include "platform/qt_widgets.h"
 #include "platform/workstation.h"
 
 #include <QCheckBox>
@@ -31,12 +32,6 @@ constexpr int kFieldLeft = 12;
 constexpr int kRowHeight = 24;
 // The call's rows span 327 pixels from the labels' left.
 constexpr int kRowsWidth = 327;
-
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int top, int width)
 {

@@ -4,7 +4,7 @@
 #include "compose/spell_check_dialog.h"
 #include "mainwin/main_texts.h"
 #include "platform/ini_profile.h"
-#include "platform/qt_picture_button.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/reading_texts.h"

@@ -1,6 +1,7 @@
 #include "mainwin/login_dialog.h"
 
 #include "mainwin/main_texts.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 
 #include <QComboBox>
@@ -23,10 +24,6 @@ TLoginDlg::TLoginDlg(Ui &ui, QWidget *parent)
     bold.setBold(true);
     setFont(bold);
 
-    auto named = [](auto *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     Label1 = named(new QLabel(texts::EnterUserName, this), "Label1");
     Label1->setGeometry(16, 16, 220, 18);
     cboUserNameList = named(new QComboBox(this), "cboUserNameList");

@@ -20,7 +20,7 @@
 #include "platform/files.h"
 #include "platform/ini_profile.h"
 #include "platform/message_texts.h"
-#include "platform/qt_picture_button.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/new_msgs_form.h"

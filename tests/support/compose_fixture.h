@@ -91,4 +91,17 @@ protected:
         put(outboxPath(), file);
     }
     std::vector<QString> texts() const { return st.ui.texts(); }
+
+    // Between the rows of a table: an empty queue and mailbox, no file
+    // failing, no box shown yet.
+    void startAfresh()
+    {
+        QDir(queueDir()).removeRecursively();
+        QDir(mailboxDir()).removeRecursively();
+        QDir().mkpath(queueDir());
+        QDir().mkpath(mailboxDir());
+        st.files.unreadable.clear();
+        st.files.failPathContaining.clear();
+        st.ui.clear();
+    }
 };

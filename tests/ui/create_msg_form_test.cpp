@@ -332,13 +332,7 @@ TEST_F(CreateMsgFormTest, DispatchFailuresAsThisWindowShowsThem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(queueDir()).removeRecursively();
-        QDir(mailboxDir()).removeRecursively();
-        QDir().mkpath(queueDir());
-        QDir().mkpath(mailboxDir());
-        st.files.unreadable.clear();
-        st.files.failPathContaining.clear();
-        st.ui.clear();
+        startAfresh();
         c.arrange();
         make();
         ASSERT_TRUE(showActive(form.get()));

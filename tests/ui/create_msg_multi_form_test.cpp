@@ -224,12 +224,7 @@ TEST_F(MultiFormTest, DispatchFailuresAsThisWindowShowsThem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(queueDir()).removeRecursively();
-        QDir(mailboxDir()).removeRecursively();
-        QDir().mkpath(queueDir());
-        QDir().mkpath(mailboxDir());
-        st.files.failPathContaining.clear();
-        st.ui.clear();
+        startAfresh();
         c.arrange();
         open({"BOB;CAROL;", "", ""}, {"Hello"});
         find<QToolButton>("btnSend")->click();

@@ -158,10 +158,7 @@ TEST_F(PhoneMsgFormTest, TheSendButtonAndMessageSendComposeTheSameText)
 {
     for (const char *how : {"SendBtn", "Send1"}) {
         SCOPED_TRACE(how);
-        QDir(queueDir()).removeRecursively();
-        QDir(mailboxDir()).removeRecursively();
-        QDir().mkpath(queueDir());
-        QDir().mkpath(mailboxDir());
+        startAfresh();
         open();
         fillCall("(g)SALES");
         if (QString(how) == "SendBtn")
@@ -232,13 +229,7 @@ TEST_F(PhoneMsgFormTest, DispatchFailuresAsThisWindowShowsThem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(queueDir()).removeRecursively();
-        QDir(mailboxDir()).removeRecursively();
-        QDir().mkpath(queueDir());
-        QDir().mkpath(mailboxDir());
-        st.files.unreadable.clear();
-        st.files.failPathContaining.clear();
-        st.ui.clear();
+        startAfresh();
         c.arrange();
         open();
         fillCall(QString(c.what).startsWith("a member") ? "(g)SALES" : "BOB");

@@ -1,4 +1,4 @@
-#include "platform/qt_picture_button.h"
+#include "platform/qt_widgets.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #pragma once
-// The picture buttons of the windows: a picture above the caption, the
-// picture drawn from a symbol of the desktop font.
+// Small helpers of the windows: a control named as it is documented, and
+// the picture buttons (a picture above the caption, drawn from a symbol of
+// the desktop font).
 #include <QColor>
 #include <QIcon>
 #include <QSize>
@@ -10,6 +11,13 @@ class QToolButton;
 class QWidget;
 
 namespace nv {
+
+// w, with its objectName set to the documented name.
+template <class W> W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 
 QIcon glyphIcon(const QString &glyph, const QColor &color, int size = 28);
 
