@@ -156,8 +156,7 @@ TEST_F(MultiTest, NoRecipientAndTheNotLoggedInQuestion)
 
 TEST_F(MultiTest, AnOutboxThatCannotBeOpenedKeepsTheWindowOpenAfterTheRecipients)
 {
-    put(outboxPath(), QByteArray(932, 'x'));
-    st.files.unreadable.append(QFile::encodeName(outboxPath()));
+    outboxCannotBeOpened();
     EXPECT_EQ(send({"BOB"}), MultiSend::NotSent);
     EXPECT_EQ(queued(), QStringList{"BOB.m01"}); // BOB has it already
     EXPECT_EQ(texts(), (std::vector<QString>{"Error encountered in NvCommon.WriteToOutbox(): Unable to open mailbox: \"" +

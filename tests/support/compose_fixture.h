@@ -5,6 +5,7 @@
 // helpers that read back what a send left in the queue and the Outbox.
 #include "directory/groups.h"
 #include "directory/users.h"
+#include "platform/ui.h"
 #include "store/msg_info_rec.h"
 #include "support/mailbox_fixture.h"
 #include "support/record_builder.h"
@@ -91,6 +92,20 @@ protected:
         put(outboxPath(), file);
     }
     std::vector<QString> texts() const { return st.ui.texts(); }
+
+    // The Outbox troubles every window meets through dispatch.
+    void outboxCannotBeOpened()
+    {
+        put(outboxPath(), QByteArray(932, 'x'));
+        st.files.unreadable = {QFile::encodeName(outboxPath())};
+    }
+    void outboxRecordUnreadable() { put(outboxPath(), QByteArray(932, 'x')); }
+    void outboxFullAndNo()
+    {
+        fillOutbox(100);
+        st.ui.queueAnswer(nv::MsgAnswer::No);
+    }
+    void outboxCannotBeRewritten() { st.files.failPathContaining = "_oANN.mbx"; }
 
     // Between the rows of a table: an empty queue and mailbox, no file
     // failing, no box shown yet.

@@ -185,8 +185,7 @@ TEST_F(MultiFormTest, SendClosesWithOkAndAFailedOutboxKeepsTheWindowOpen)
     EXPECT_EQ(outbox().size(), 1u);
 
     // An Outbox that cannot be opened: the recipients have it, the window stays.
-    put(outboxPath(), QByteArray(932, 'x'));
-    st.files.unreadable = {QFile::encodeName(outboxPath())};
+    outboxCannotBeOpened();
     open({"CAROL;", "", ""}, {"Again"});
     find<QToolButton>("btnSend")->click();
     EXPECT_TRUE(form->isVisible());
@@ -217,7 +216,7 @@ TEST_F(MultiFormTest, DispatchFailuresAsThisWindowShowsThem)
          {"Error in NvCommon.WriteToOutbox(): Unable to read Outbox.  Contents will be deleted."},
          {"BOB.m01", "CAROL.m01"}, 1},
         {"the Outbox cannot be rewritten",
-         [this] { st.files.failPathContaining = "_oANN.mbx"; },
+         [this] { outboxCannotBeRewritten(); },
          {"Error in NvCommon.WriteToOutbox(): Unable to write to message info file: \"" + outboxPath() +
           "\".  Data was not saved."},
          {"BOB.m01", "CAROL.m01"}, 0},

@@ -201,23 +201,17 @@ TEST_F(PhoneMsgFormTest, DispatchFailuresAsThisWindowShowsThem)
     };
     const Case cases[] = {
         {"the Outbox cannot be opened",
-         [this] {
-             put(outboxPath(), QByteArray(932, 'x'));
-             st.files.unreadable = {QFile::encodeName(outboxPath())};
-         },
+         [this] { outboxCannotBeOpened(); },
          {"Error encountered in PhoneMsgForm.WriteToOutbox(): Unable to open mailbox: \"" + outboxPath() + "\"."},
          false, {}},
         {"an Outbox record cannot be read",
-         [this] { put(outboxPath(), QByteArray(932, 'x')); },
+         [this] { outboxRecordUnreadable(); },
          {"Error in WriteToOutbox(): Unable to read Outbox.  Contents will be deleted."}, true, {"BOB.m01"}},
         {"the Outbox is full, and No",
-         [this] {
-             fillOutbox(100);
-             st.ui.queueAnswer(MsgAnswer::No);
-         },
+         [this] { outboxFullAndNo(); },
          {"Your OUTBOX is full.  Empty it now?", "Message was not written to your OUTBOX."}, false, {}},
         {"the Outbox cannot be rewritten",
-         [this] { st.files.failPathContaining = "_oANN.mbx"; },
+         [this] { outboxCannotBeRewritten(); },
          {"Error in PhoneMsgForm.WriteToOutbox(): Unable to write to message info file: \"" + outboxPath() +
           "\".  Data was not saved."},
          true, {"BOB.m01"}},
