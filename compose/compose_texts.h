@@ -55,4 +55,74 @@ inline const QString SpellAddRoutine = QStringLiteral("SpellChecker.AddWord");
 inline const QString UserDictRead = QStringLiteral("(): Unable to read user dictionary: \"");
 inline const QString UserDictWrite = QStringLiteral("(): Unable to write to user dictionary: \"");
 
+// ---- the composing windows: what they share
+inline const QString NotLoggedInQuestion =
+    QStringLiteral("The recipient you selected is not currently logged in.  Send this message anyway?");
+inline const QString FunctionUnavailable = QStringLiteral("Function is currently unavailable.");
+inline const QString UrgentCaption = QStringLiteral(" &Urgent!");
+inline const QString SendCaption = QStringLiteral("&Send");
+inline const QString CancelCaption = QStringLiteral("&Cancel");
+inline const QString ClearTextCaption = QStringLiteral("&Clear Text");
+
+// Text the files cannot hold (they keep Windows-1252, which older clients
+// read): a list of characters, each in double quotes, stands between the
+// two pieces.
+inline const QString TextCharsRefused1 = QStringLiteral("The message holds characters that cannot be sent: ");
+inline const QString TextCharsRefused2 = QStringLiteral(".  Change or remove them, then send again.");
+inline const QString FieldCharsRefused = QStringLiteral("These characters cannot be sent: ");
+// A name stands between the two pieces.
+inline const QString NameCharsRefused1 = QStringLiteral("The name \"");
+inline const QString NameCharsRefused2 = QStringLiteral("\" holds characters that cannot be sent.  It was not added.");
+
+// ---- create message window
+inline const QString CreateMsgCaption = QStringLiteral("Norvane - Create Message");
+inline const QString SendToLabel = QStringLiteral("Send &To:");
+// Also the telephone window's.
+inline const QString CreateMessageLabel = QStringLiteral("Messa&ge:");
+inline const QString SendManyCaption = QStringLiteral("Send To Man&y");
+inline const QString CreateReceiptCaption = QStringLiteral(" &Read Receipt");
+inline const QString CreateToolsMenu = QStringLiteral("Tools");
+inline const QString CreateSpellCaption = QStringLiteral("Spell Checker");
+// A name stands between the two pieces.
+inline const QString TooManyNames1 = QStringLiteral("A message can go to at most 1000 chosen names.  \"");
+inline const QString TooManyNames2 = QStringLiteral("\" was not added.");
+
+// ---- multiple-recipient window
+inline const QString MultiCaption = QStringLiteral("Send Message - Multiple Recipients");
+inline const QString UsersListLabel = QStringLiteral("&Users List:");
+inline const QString RecipientsListLabel = QStringLiteral("Reci&pients List:");
+inline const QString ToBtnCaption = QStringLiteral("&To ->");
+inline const QString CcBtnCaption = QStringLiteral("Cc ->");
+inline const QString BccBtnCaption = QStringLiteral("&Bcc ->");
+inline const QString RemoveBtnCaption = QStringLiteral("<-");
+inline const QString ToBtnHint = QStringLiteral("Add name to To: list.");
+inline const QString CcBtnHint = QStringLiteral("Add name to Cc: list.");
+inline const QString BccBtnHint = QStringLiteral("Add name to Bcc: list.");
+inline const QString ToRemoveHint = QStringLiteral("Remove name from To: list");
+inline const QString CcRemoveHint = QStringLiteral("Remove name from Cc: list");
+inline const QString BccRemoveHint = QStringLiteral("Remove name from Bcc: list");
+inline const QString ActiveOnlyCaption = QStringLiteral("Show &Active Only");
+inline const QString RefreshCaption = QStringLiteral("&Refresh List");
+inline const QString RefreshHint = QStringLiteral("Refresh names in the Users List.");
+inline const QString MultiMessageLabel = QStringLiteral("&Message:");
+inline const QString MultiUrgentCaption = QStringLiteral(" Ur&gent!");
+inline const QString MultiReceiptCaption = QStringLiteral(" Read R&eceipt");
+
+// ---- telephone message window
+inline const QString PhoneMsgCaption = QStringLiteral("Norvane - Telephone Message");
+inline const QString PhoneSendToLabel = QStringLiteral("Send T&o:");
+inline const QString CallerLabel = QStringLiteral("Caller's &Name:");
+inline const QString PhoneLabel = QStringLiteral("&Phone Number:");
+inline const QString ReLabel = QStringLiteral("&Re:");
+inline const QString ActionLabel = QStringLiteral("&Action:");
+inline const QString PhoneReceiptCaption = QStringLiteral(" Rea&d Receipt");
+inline const QString PhoneToolsMenu = QStringLiteral("&Tools");
+inline const QString PhoneSpellCaption = QStringLiteral("&Spell Checker");
+// ComposePhoneText's labels.
+inline const QString CallFrom = QStringLiteral("Call from: ");
+inline const QString TelephoneNo = QStringLiteral("Telephone #: ");
+inline const QString RePrefix = QStringLiteral("Re: ");
+inline const QString ActionsOpen1 =
+    QStringLiteral("Error encountered in PhoneMsgForm.LoadActions(): Unable to open actions file: \"");
+
 } // namespace nv::compose_texts

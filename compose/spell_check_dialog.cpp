@@ -339,7 +339,8 @@ void TSpellCheckDialog::showEvent(QShowEvent *event)
 }
 
 // Beside the composing window where the screen has room, so the text and
-// its selected word stay in sight; else where the desktop puts it.
+// its selected word stay in sight; else against the screen's edge on the
+// side with more room, covering as little of the text as it can.
 void TSpellCheckDialog::placeBesideParent()
 {
     if (!parentWidget() || !screen())
@@ -347,10 +348,15 @@ void TSpellCheckDialog::placeBesideParent()
     const QRect parent = parentWidget()->window()->frameGeometry();
     const QRect avail = screen()->availableGeometry();
     const QSize size = frameGeometry().size();
+    const int top = std::clamp(parent.top(), avail.top(), std::max(avail.top(), avail.bottom() - size.height()));
     if (parent.right() + size.width() < avail.right())
-        move(parent.right() + 1, std::max(avail.top(), parent.top()));
+        move(parent.right() + 1, top);
     else if (parent.left() - size.width() > avail.left())
-        move(parent.left() - size.width(), std::max(avail.top(), parent.top()));
+        move(parent.left() - size.width(), top);
+    else if (avail.right() - parent.right() > parent.left() - avail.left())
+        move(std::max(avail.left(), avail.right() - size.width() + 1), top);
+    else
+        move(avail.left(), top);
 }
 
 namespace {

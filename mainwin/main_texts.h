@@ -55,4 +55,12 @@ inline const QString StampWrite1 =
 inline const QString LoggedInNoActivityDir = QStringLiteral("Error 0019: Unable to create User Activity directory!");
 inline const QString DeleteCurrentQuestion = QStringLiteral("Delete the current message?");
 
+// The login dialog.
+inline const QString LoginCaption = QStringLiteral("Norvane Login");
+inline const QString EnterUserName = QStringLiteral("Enter &User Name:");
+inline const QString EnterPassword = QStringLiteral("Enter &Password:");
+inline const QString OkCaption = QStringLiteral("OK");
+inline const QString CancelCaption = QStringLiteral("Cancel");
+inline const QString InvalidLogin = QStringLiteral("Invalid Login");
+
 } // namespace nv::texts

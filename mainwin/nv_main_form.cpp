@@ -1,11 +1,16 @@
 #include "mainwin/nv_main_form.h"
 
 #include "admin/admin_password_dialog.h"
+#include "compose/create_msg_form.h"
+#include "compose/create_msg_multi_form.h"
+#include "compose/phone_msg_form.h"
+#include "compose/spell_checker.h"
 #include "directory/groups.h"
 #include "directory/privileges.h"
 #include "directory/users.h"
 #include "directory/users_and_groups.h"
 #include "mainwin/about_box_dialog.h"
+#include "mainwin/login_dialog.h"
 #include "mainwin/main_texts.h"
 #include "mainwin/poll.h"
 #include "mainwin/presence.h"
@@ -15,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/ini_profile.h"
 #include "platform/message_texts.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/new_msgs_form.h"
@@ -25,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,34 +52,6 @@ namespace nv {
 namespace {
 
 const QString kFrmMain = QStringLiteral("frmMain");
-
-// A picture for the picture buttons, drawn from a symbol of the desktop font.
-QIcon glyphIcon(const QString &glyph, const QColor &color)
-{
-    QPixmap pm(28, 28);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f = QApplication::font();
-    f.setPixelSize(24);
-    p.setFont(f);
-    p.setPen(color);
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
-}
-
-QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &caption, const QIcon &icon)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setIcon(icon);
-    b->setIconSize(QSize(28, 28));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(false);
-    b->resize(85, 52);
-    return b;
-}
 
 } // namespace
 
@@ -213,7 +192,9 @@ void TNvMainForm::buildControls()
     connect(DelMsgBtn, &QPushButton::clicked, this, &TNvMainForm::delMsgBtnClick);
     connect(ReadMsgBtn, &QPushButton::clicked, this, &TNvMainForm::ReadCurrentMsg);
     connect(gridList, &QTableWidget::cellDoubleClicked, this, &TNvMainForm::ReadCurrentMsg);
-    // Commands whose windows are still to come stay visible but disabled.
+    connect(CreateBtn, &QToolButton::clicked, this, &TNvMainForm::CreateMsg);
+    connect(PhoneMsgBtn, &QToolButton::clicked, this, &TNvMainForm::PhoneMsg);
+    // Enabled by the privilege rule at the login.
     for (QWidget *w : std::initializer_list<QWidget *>{CreateBtn, PhoneMsgBtn})
         w->setEnabled(false);
 }
@@ -251,11 +232,13 @@ void TNvMainForm::buildMenus()
     About1 = add(help, "About1", texts::AboutCaption);
 
     ExportFolder1->setEnabled(false); // never offered
+    // Create follows the privilege rule; the others wait for their windows.
     for (QAction *a : {Create1, ImportFolder1, Users1, Groups1, Settings1, Folders1})
         a->setEnabled(false);
 
     connect(Minimize1, &QAction::triggered, this, &TNvMainForm::minimizeApp);
     connect(Exit1, &QAction::triggered, this, &TNvMainForm::ConfirmExit);
+    connect(Create1, &QAction::triggered, this, &TNvMainForm::CreateMsg);
     connect(Get1, &QAction::triggered, this, &TNvMainForm::getMessages);
     connect(Help2, &QAction::triggered, this, &TNvMainForm::showHelp);
     connect(About1, &QAction::triggered, this, &TNvMainForm::showAbout);
@@ -403,9 +386,119 @@ void TNvMainForm::openMessageInbox()
 
 TReadMsgForm *TNvMainForm::readWindow()
 {
-    if (!m_read)
+    if (!m_read) {
         m_read = new TReadMsgForm(m_ws, this);
+        m_read->setReplyHandler([this](const read_msg::ReplyRequest &r) { replyToMsg(r); });
+    }
     return m_read;
+}
+
+SpellContext &TNvMainForm::spellContext()
+{
+    // The user dictionary lives beside the settings file.
+    if (!m_spell)
+        m_spell = std::make_unique<SpellContext>(m_ws.files, QFileInfo(m_ws.iniPath).absolutePath());
+    return *m_spell;
+}
+
+TCreateMsgForm *TNvMainForm::createWindow()
+{
+    if (!m_create) {
+        m_create = new TCreateMsgForm(m_ws, m_dir, spellContext(), this);
+        m_create->setAboutHandler([this] { showAboutBox(); });
+    }
+    return m_create;
+}
+
+TfrmCreateMsgMulti *TNvMainForm::multiWindow()
+{
+    if (!m_multi)
+        m_multi = new TfrmCreateMsgMulti(m_ws, m_dir, this);
+    return m_multi;
+}
+
+TPhoneMsgForm *TNvMainForm::phoneWindow()
+{
+    if (!m_phone) {
+        m_phone = new TPhoneMsgForm(m_ws, m_dir, spellContext(), this);
+        m_phone->setAboutHandler([this] { showAboutBox(); });
+    }
+    return m_phone;
+}
+
+TLoginDlg *TNvMainForm::loginDialog()
+{
+    if (!m_login)
+        m_login = new TLoginDlg(m_ws.ui, this);
+    return m_login;
+}
+
+void TNvMainForm::runCommand(const std::function<void()> &show, bool refresh)
+{
+    Timer1->stop();
+    show();
+    if (refresh)
+        refreshFolders();
+    if (!m_exitConfirmed)
+        Timer1->start();
+    focusMinimize();
+}
+
+void TNvMainForm::CreateMsg()
+{
+    runCommand(
+        [this] {
+            TCreateMsgForm *create = createWindow();
+            create->prepare();
+            m_ws.ui.showModal(create);
+            if (create->SendToManyFlag())
+                CreateMultiMsg(); // with its own refresh
+            else
+                refreshFolders();
+        },
+        false);
+}
+
+void TNvMainForm::CreateMultiMsg()
+{
+    runCommand([this] {
+        TfrmCreateMsgMulti *multi = multiWindow();
+        multi->setMessage({});
+        multi->setPresets({});
+        multi->clearChecks();
+        m_ws.ui.showModal(multi);
+    });
+}
+
+void TNvMainForm::PhoneMsg()
+{
+    runCommand([this] {
+        TPhoneMsgForm *phone = phoneWindow();
+        phone->prepare();
+        m_ws.ui.showModal(phone);
+    });
+}
+
+void TNvMainForm::replyToMsg(const read_msg::ReplyRequest &reply)
+{
+    // Opened over the read window, which stays open; the ticks stay as
+    // they were at the window's last use.
+    TfrmCreateMsgMulti *multi = multiWindow();
+    multi->setMessage(reply.memoMessage);
+    multi->setPresets({reply.PresetTo, reply.PresetCc, reply.PresetBcc});
+    m_ws.ui.showModal(multi);
+}
+
+bool TNvMainForm::loginUser(int userIdx)
+{
+    const LoginResult r = LoginUser(m_ws, m_dir, userIdx, [this](const QStringList &names, int selected) {
+        return loginDialog()->ask(names, selected);
+    });
+    if (r == LoginResult::SignedIn) {
+        setWindowTitle(MainCaption(m_ws.settings.UserName));
+        SetPrivileges();
+    }
+    return r != LoginResult::Cancelled;
 }
 
 void TNvMainForm::ReadCurrentMsg()
@@ -505,7 +598,9 @@ void TNvMainForm::runStartUp()
 {
     Timer1->stop();
     Timer2->stop();
-    const StartUpResult r = RunStartUp(m_ws, m_dir, m_shown);
+    StartUpWindows windows;
+    windows.loginUser = [this](int userIdx) { return loginUser(userIdx); };
+    const StartUpResult r = RunStartUp(m_ws, m_dir, m_shown, windows);
     m_quit = r.outcome == StartUpResult::Outcome::Abandoned;
     if (m_quit) {
         endProgram();
@@ -540,11 +635,9 @@ void TNvMainForm::SetPrivileges()
 {
     YourNameFld->setText(m_ws.settings.UserName);
     const Privileges p = privilegesFor(m_ws.settings.Privilege);
-    // The composing windows are still to come: their commands stay disabled until then.
-    constexpr bool composingWindows = false;
     for (QToolButton *b : {CreateBtn, PhoneMsgBtn})
-        b->setEnabled(p.mayCreate && composingWindows);
-    Create1->setEnabled(p.mayCreate && composingWindows);
+        b->setEnabled(p.mayCreate);
+    Create1->setEnabled(p.mayCreate);
     Users1->setVisible(p.mayAdminister);
     Groups1->setVisible(p.mayAdminister);
 }
@@ -586,17 +679,20 @@ void TNvMainForm::minimizeApp()
 
 void TNvMainForm::showHelp()
 {
-    m_ws.ui.help(10);
-    focusMinimize();
+    runCommand([this] { m_ws.ui.help(kHelpContext); }, false);
 }
 
 void TNvMainForm::showAbout()
+{
+    runCommand([this] { showAboutBox(); }, false);
+}
+
+void TNvMainForm::showAboutBox()
 {
     if (!m_about)
         m_about = new TAboutBox(this);
     m_about->setVersionText(VersionText(m_ws.Client));
     m_ws.ui.showModal(m_about);
-    focusMinimize();
 }
 
 } // namespace nv

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -21,9 +22,17 @@ namespace nv {
 
 class Workstation;
 class TAboutBox;
+class TCreateMsgForm;
+class TLoginDlg;
 class TNewMsgsForm;
+class TPhoneMsgForm;
 class TReadMsgForm;
+class TfrmCreateMsgMulti;
+struct SpellContext;
 struct UsersAndGroups;
+namespace read_msg {
+struct ReplyRequest;
+}
 
 class TNvMainForm : public QMainWindow {
     Q_OBJECT
@@ -41,6 +50,14 @@ public:
     bool isClosing() const { return m_closing; }
 
     // Commands
+    void CreateMsg();
+    void CreateMultiMsg();
+    void PhoneMsg();
+    // Reply, Reply All and the quick replies of the read window.
+    void replyToMsg(const read_msg::ReplyRequest &reply);
+    // LoginUser with the login dialog; after a sign-in through the dialog
+    // the caption and the privilege rule are the new user's.
+    bool loginUser(int userIdx);
     void ConfirmExit();
     // The privilege rule applied to the commands: after start-up and after
     // every login.
@@ -70,6 +87,12 @@ public:
     void DeleteCurrentMsg(bool msgSaved);
     void ReadCurrentMsg();
     TReadMsgForm *readWindow();
+    // The windows, made on first use and kept.
+    TCreateMsgForm *createWindow();
+    TfrmCreateMsgMulti *multiWindow();
+    TPhoneMsgForm *phoneWindow();
+    TLoginDlg *loginDialog();
+    SpellContext &spellContext();
 
     // The layout rules of a resize, from the window's outer size as the
     // older desktop counts it (title bar and borders included).
@@ -80,6 +103,7 @@ public:
     // Frame allowance the older desktop counted into Width and Height.
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 31;
+    static constexpr int kHelpContext = 10;
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
@@ -94,6 +118,11 @@ private:
     void buildMenus();
     void endProgram();
     void focusMinimize();
+    // The frame of every command that opens a window: the poll timer
+    // stopped, the window shown, then (with refresh) the folders read
+    // again, the timer started and the focus on MinimizeBtn.
+    void runCommand(const std::function<void()> &show, bool refresh = true);
+    void showAboutBox();
 
     Workstation &m_ws;
     UsersAndGroups &m_dir;
@@ -128,6 +157,11 @@ private:
     TAboutBox *m_about = nullptr;
     TNewMsgsForm *m_inbox = nullptr;
     TReadMsgForm *m_read = nullptr;
+    TCreateMsgForm *m_create = nullptr;
+    TfrmCreateMsgMulti *m_multi = nullptr;
+    TPhoneMsgForm *m_phone = nullptr;
+    TLoginDlg *m_login = nullptr;
+    std::unique_ptr<SpellContext> m_spell;
     std::function<void()> m_openInbox;
 };
 

@@ -8,9 +8,20 @@
 #include "platform/workstation.h"
 #include "store/helpers.h"
 
+#include <QHash>
+
 namespace nv {
 
 namespace {
+
+QString asciiLower(const QString &s)
+{
+    QString out = s;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
 
 bool ensureActivityDir(Workstation &ws)
 {
@@ -62,6 +73,34 @@ bool UserLoggedIn(Workstation &ws, const QString &user)
     if (!stamp)
         return false;
     return clockMinute(now) - clockMinute(stamp->toLocalTime()) <= ws.settings.PresenceWindow;
+}
+
+QSet<QString> UsersLoggedIn(Workstation &ws, const QStringList &users)
+{
+    QSet<QString> in;
+    const qint64 now = clockMinute(ws.clock.now());
+    if (!ensureActivityDir(ws)) {
+        ws.ui.plain(texts::LoggedInNoActivityDir);
+        return in;
+    }
+    QHash<QString, qint64> exact, folded;
+    for (const DirEntry &e : ws.files.entries(ws.activityDir())) {
+        if (e.kind != DirEntry::Kind::File || e.name.isEmpty())
+            continue;
+        exact.insert(e.name, e.modifiedMs);
+        folded.insert(asciiLower(e.name), e.modifiedMs);
+    }
+    for (const QString &user : users) {
+        if (!usableAsFileName(user))
+            continue;
+        const QString name = user + QStringLiteral(".dat");
+        auto it = exact.constFind(name);
+        if (it == exact.cend() && (it = folded.constFind(asciiLower(name))) == folded.cend())
+            continue;
+        if (now - clockMinute(QDateTime::fromMSecsSinceEpoch(*it).toLocalTime()) <= ws.settings.PresenceWindow)
+            in.insert(user);
+    }
+    return in;
 }
 
 } // namespace nv

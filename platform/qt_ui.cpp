@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -97,6 +100,26 @@ int QtUi::showModal(QObject *window)
     return 0;
 }
 
+QString QtUi::helpPage(int context)
+{
+    // The page that holds the context's anchor; the first page otherwise.
+    static QHash<int, QString> pages;
+    if (const auto it = pages.constFind(context); it != pages.cend())
+        return *it;
+    const QByteArray anchor = "name=\"context-" + QByteArray::number(context) + '"';
+    QString page = QStringLiteral(":/help/norvane.html");
+    const QDir dir(QStringLiteral(":/help"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(anchor)) {
+            page = dir.filePath(name);
+            break;
+        }
+    }
+    pages.insert(context, page);
+    return page;
+}
+
 void QtUi::help(int context)
 {
     // Help is HTML shipped inside the program, one anchor per context number.
@@ -109,11 +132,12 @@ void QtUi::help(int context)
         auto *layout = new QVBoxLayout(viewer);
         auto *browser = new QTextBrowser(viewer);
         browser->setObjectName(QStringLiteral("HelpBrowser"));
-        browser->setSource(QUrl(QStringLiteral("qrc:/help/norvane.html")));
         layout->addWidget(browser);
     }
     auto *browser = viewer->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
-    browser->scrollToAnchor(QStringLiteral("context-%1").arg(context));
+    const QString anchor = QStringLiteral("context-%1").arg(context);
+    browser->setSource(QUrl(QStringLiteral("qrc") + helpPage(context)));
+    browser->scrollToAnchor(anchor);
     viewer->show();
     viewer->raise();
 }

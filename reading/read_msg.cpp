@@ -53,22 +53,27 @@ std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, c
     return splitTextLines(*bytes);
 }
 
-QStringList LoadQuickReplys(Workstation &ws)
+QStringList LoadShortLines(Workstation &ws, const QString &fileName, int maxLen, const QString &firstPiece)
 {
     if (!dirIsSet(ws.ServerDir))
         return {};
-    const QString path = ws.serverFile(kQuickRepliesFile);
+    const QString path = ws.serverFile(fileName);
     if (!ws.files.exists(path))
         return {};
     const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
     if (!bytes) {
-        ws.ui.error(texts::QuickRepliesOpen1 + path + texts::PathEnd);
+        ws.ui.error(firstPiece + path + texts::PathEnd);
         return {};
     }
     QStringList out;
     for (const QString &line : splitTextLines(*bytes))
-        out.append(line.left(kQuickReplyLen));
+        out.append(line.left(maxLen));
     return out;
+}
+
+QStringList LoadQuickReplys(Workstation &ws)
+{
+    return LoadShortLines(ws, kQuickRepliesFile, kQuickReplyLen, texts::QuickRepliesOpen1);
 }
 
 std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsgs &folder, int index)

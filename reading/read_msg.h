@@ -61,6 +61,12 @@ QStringList splitTextLines(const QString &text);
 // is reported as firstPiece + path + "\".".
 std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece);
 
+// The lines of a short list the network directory shares (quick replies,
+// telephone actions), each cut to maxLen characters, in file order. A
+// missing file gives none without a word; one that cannot be read is
+// reported as firstPiece + path + "\".".
+QStringList LoadShortLines(Workstation &ws, const QString &fileName, int maxLen, const QString &firstPiece);
+
 // The quick replies of ServerDir/qreplys.txt: the first 81 characters of
 // every line, in file order. A missing file gives none without a word; one
 // that cannot be read is reported.

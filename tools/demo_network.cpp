@@ -1,6 +1,6 @@
 // Builds the demo network directory: users ANN and BOB without a password,
-// Admin with one, group SALES of ANN and BOB, the shared actions and quick
-// replies. Leaves files that already exist alone.
+// CAROL and Admin with one, group SALES of ANN and BOB, the shared actions
+// and quick replies. Leaves files that already exist alone.
 #include "directory/groups.h"
 #include "directory/users.h"
 #include "directory/users_and_groups.h"
@@ -39,7 +39,8 @@ int main(int argc, char **argv)
             return u;
         };
         nv::UsersAndGroups dir;
-        dir.UsersArr = {user("Admin", "0", "admin"), user("ANN", "1", ""), user("BOB", "1", "")};
+        dir.UsersArr = {user("Admin", "0", "admin"), user("ANN", "1", ""), user("BOB", "1", ""),
+                        user("CAROL", "1", "carol")};
         nv::SortUsers(dir);
         if (!nv::EditUsersSaveUsers(ws, dir))
             return 1;

@@ -139,3 +139,21 @@ TEST_F(PresenceTest, TheStampNeverRewritesTheFileNorFollowsALink)
     EXPECT_EQ(p.readAll(), "private");
     EXPECT_FALSE(nv::UserLoggedIn(st.ws, "ANN")) << "a link is no stamp";
 }
+
+TEST_F(PresenceTest, ManyUsersAtOnceAgreeWithOneAtATime)
+{
+    st.clock.set(at(24, 10, 5, 30));
+    stampAt("BOB", at(24, 10, 4, 59));   // in
+    stampAt("CAROL", at(24, 10, 3, 10)); // out: two minutes
+    stampAt("dave", at(24, 10, 5, 0));   // in, as DAVE too: the file servers match names ignoring case
+    QDir().mkpath(tmp.filePath("net/activity/ERIC.dat")); // a directory is no stamp
+    ASSERT_TRUE(QFile::link(tmp.filePath("net/activity/BOB.dat"), tmp.filePath("net/activity/FRED.dat"))); // nor a link
+    const QStringList users = {"BOB", "CAROL", "dave", "DAVE", "ERIC", "FRED", "GINA", "../activity/BOB", "B*"};
+    QSet<QString> one;
+    for (const QString &u : users)
+        if (nv::UserLoggedIn(st.ws, u) || (u == "DAVE" && nv::UserLoggedIn(st.ws, "dave")))
+            one.insert(u);
+    EXPECT_EQ(nv::UsersLoggedIn(st.ws, users), one);
+    EXPECT_EQ(one, (QSet<QString>{"BOB", "dave", "DAVE"}));
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
