@@ -1,5 +1,6 @@
 #include "platform/qt_ui.h"
 
+#include "platform/help_contexts.h"
 #include "platform/message_texts.h"
 
 #include <QApplication>
@@ -99,7 +100,8 @@ int QtUi::showModal(QObject *window)
 
 void QtUi::help(int context)
 {
-    // Help is HTML shipped inside the program, one anchor per context number.
+    // Help is HTML shipped inside the program: the page of the context's
+    // window, at its anchor.
     auto *viewer = m_main ? m_main->findChild<QDialog *>(QStringLiteral("HelpViewer")) : nullptr;
     if (!viewer) {
         viewer = new QDialog(m_main);
@@ -109,11 +111,16 @@ void QtUi::help(int context)
         auto *layout = new QVBoxLayout(viewer);
         auto *browser = new QTextBrowser(viewer);
         browser->setObjectName(QStringLiteral("HelpBrowser"));
-        browser->setSource(QUrl(QStringLiteral("qrc:/help/norvane.html")));
         layout->addWidget(browser);
     }
     auto *browser = viewer->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
-    browser->scrollToAnchor(QStringLiteral("context-%1").arg(context));
+    const HelpTopic topic = helpTopic(context);
+    QUrl url(QStringLiteral("qrc:/help/") + topic.page);
+    if (!topic.anchor.isEmpty())
+        url.setFragment(topic.anchor);
+    browser->setSource(url);
+    if (!topic.anchor.isEmpty())
+        browser->scrollToAnchor(topic.anchor);
     viewer->show();
     viewer->raise();
 }
