@@ -4,24 +4,14 @@
 #include "reading/read_msg.h"
 #include "support/scripted_ui.h"
 
+#include "bench_gui.h"
+
 #include <QFile>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Fonts need a GUI application; the offscreen platform does without a display.
-void needGui()
-{
-    static int argc = 1;
-    static char name[] = "norvane_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
 
 // The printout of a 1,000-line message to PDF: its text file read, the
 // report built and rendered over its pages (about 17).

@@ -23,7 +23,10 @@ QtUi::QtUi() { initResources(); }
 
 MsgAnswer QtUi::message(MsgKind kind, const QString &text, MsgButtons buttons)
 {
-    QMessageBox box(m_main);
+    // Over the window the user is in: a box of the settings window sits on
+    // the settings window, not behind it on the main window.
+    QWidget *modal = QApplication::activeModalWidget();
+    QMessageBox box(modal ? modal : m_main);
     box.setWindowTitle(message_texts::AppTitle);
     box.setText(text);
     switch (kind) {
