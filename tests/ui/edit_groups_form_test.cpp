@@ -152,6 +152,27 @@ TEST_F(EditGroupsFormTest, AddEditAndDeleteGoToTheMemberFilesAtOnce)
     EXPECT_TRUE(script.done());
 }
 
+TEST_F(EditGroupsFormTest, AMemberFileThatCannotBeWrittenIsSaidAndNothingListed)
+{
+    st.files.failPathContaining = "CREW.nvg";
+    ModalScript script(st.ui);
+    script.on("EditGroupsForm", [&](QDialog *d) {
+        script.on("NewGroupForm", [](QDialog *g) {
+            auto *dlg = static_cast<TNewGroupForm *>(g);
+            dlg->NewGroupFld->setText("CREW");
+            dlg->IncAllBtn->click();
+            return press(g, "OKBtn");
+        });
+        find<QPushButton>("btnAdd")->click();
+        EXPECT_EQ(itemsOf(list()), QStringList({"SALES", "TEAM"}));
+        return press(d, "OKBtn");
+    });
+    form->execute();
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in NvCommon.WriteGroupFile(): Unable to write to group file: \"" +
+                                                  inNet("CREW.nvg") + "\".  Data was not saved."});
+    EXPECT_FALSE(exists(inNet("CREW.nvg")));
+}
+
 TEST_F(EditGroupsFormTest, TheListIsFilledAtEveryShowing)
 {
     st.ui.onModal = [&](QObject *) {

@@ -163,6 +163,22 @@ TEST_F(EditUsersFormTest, CancelWritesNothing)
     EXPECT_EQ(get(inNet("users.dat")), before);
 }
 
+TEST_F(EditUsersFormTest, AUsersFileThatCannotBeWrittenIsSaidAndTheWindowClosesAnyway)
+{
+    const QByteArray before = get(inNet("users.dat"));
+    st.files.failPathContaining = "users.dat";
+    ModalScript script(st.ui);
+    script.on("EditUsersForm", [&](QDialog *d) {
+        find<QPushButton>("DeleteBtn")->click();
+        return press(d, "OKBtn");
+    });
+    EXPECT_EQ(form->execute(), QDialog::Accepted);
+    EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error in EditUser.SaveUsers(): Unable to write to user file: \"" +
+                                                  inNet("users.dat") + "\".  Data was not saved."});
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(get(inNet("users.dat")), before);
+}
+
 TEST_F(EditUsersFormTest, TheNewUserDialogKeepsWhatCannotBeSaved)
 {
     TNewUserForm dlg(st.ui);

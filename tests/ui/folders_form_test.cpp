@@ -183,6 +183,31 @@ TEST_F(FoldersFormTest, AddingAndDeletingFolders)
     form->pickFolder();
 }
 
+TEST_F(FoldersFormTest, AFolderThatCannotBeCreatedOrDeletedIsSaid)
+{
+    writeFolder("OLD.mbx", {"kept\r\n"}, 7);
+    st.files.failPathContaining = "NOTES.mbx";
+    st.files.failUnlinkContaining = "OLD.mbx";
+    ModalScript script(st.ui);
+    script.on("FoldersForm", [&](QDialog *d) {
+        typeNewFolder(script, "notes");
+        find<QPushButton>("AddBtn")->click();
+        EXPECT_EQ(shown().last(), "NOTES"); // listed till the next showing
+        EXPECT_EQ(st.ui.texts(), std::vector<QString>{"Error encountered in AddFolder(): Unable to write to mailbox "
+                                                      "folder \"" + inMailbox("NOTES") + ".mbx\".  Data was not saved."});
+        list()->setCurrentItem(list()->findItems("OLD", Qt::MatchExactly).first());
+        st.ui.queueAnswer(MsgAnswer::Yes);
+        find<QPushButton>("DeleteBtn")->click();
+        EXPECT_EQ(st.ui.texts().back(),
+                  "Error encountered in DeleteFolder(): Unable to delete mailbox folder \"" + inMailbox("OLD.mbx") + "\".");
+        EXPECT_TRUE(list()->findItems("OLD", Qt::MatchExactly).size() == 1);
+        return press(d, "CancelBtn");
+    });
+    EXPECT_EQ(form->pickFolder(), std::nullopt);
+    EXPECT_TRUE(exists(inMailbox("7.tms")));
+    EXPECT_FALSE(exists(inMailbox("NOTES.mbx")));
+}
+
 TEST_F(FoldersFormTest, TheNewFolderDialog)
 {
     TNewFolderForm dlg(st.ws);

@@ -169,6 +169,22 @@ TEST_F(OfficeMainFormTest, TheFoldersCommandChangesTheFolderShown)
     script.on("FoldersForm", [](QDialog *d) { return press(d, "CancelBtn"); });
     desk.find<QAction>("Folders1")->trigger();
     EXPECT_EQ(desk.st.ws.settings.LastFolder, "WORK");
+
+    // A long name is held whole, so its folder is the one shown.
+    writeFolder("QUARTERLYREPORTS.mbx", "Figures\r\n", "3.tms");
+    script.on("FoldersForm", [](QDialog *d) {
+        auto *list = d->findChild<QListWidget *>("FoldersList");
+        list->setCurrentItem(list->findItems("QUARTERLYREPORTS", Qt::MatchExactly).value(0));
+        return press(d, "OKBtn");
+    });
+    desk.find<QAction>("Folders1")->trigger();
+    EXPECT_EQ(desk.st.ws.settings.LastFolder, "QUARTERLYREPORTS");
+    const QListWidgetItem *shownFolder = desk.find<QListWidget>("FolderList")->currentItem();
+    ASSERT_NE(shownFolder, nullptr);
+    EXPECT_EQ(shownFolder->text(), "QUARTERLYREPORTS");
+    const QTableWidgetItem *first = desk.find<QTableWidget>("gridList")->item(0, 3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Figures");
 }
 
 TEST_F(OfficeMainFormTest, TheReadWindowSavesIntoTheFolderChosen)
