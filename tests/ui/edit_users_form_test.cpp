@@ -79,7 +79,8 @@ TEST_F(EditUsersFormTest, ControlsMenusAndKeyboard)
     for (auto [name, caption] : items)
         EXPECT_EQ(find<QAction>(name)->text(), caption) << name;
     EXPECT_EQ(find<QMenu>("Edit1")->title(), "&Edit");
-    EXPECT_TRUE(list()->font().fixedPitch() || QFontInfo(list()->font()).fixedPitch());
+    const QFontMetrics pitch(list()->font()); // the columns line up
+    EXPECT_EQ(pitch.horizontalAdvance("iiiii 1"), pitch.horizontalAdvance("MMMMM 0"));
 
     form->FormShow();
     EXPECT_EQ(lines(), QStringList({line("ANN", "1"), line("BOB", "0"), line("CAROL", "2")}));
