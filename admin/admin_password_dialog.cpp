@@ -1,5 +1,9 @@
 #include "admin/admin_password_dialog.h"
 
+#include "admin/admin_texts.h"
+#include "admin/qt_password_edit.h"
+#include "platform/help_contexts.h"
+#include "platform/qt_keyboard.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 
@@ -13,21 +17,7 @@
 
 namespace nv {
 
-const QString kPasswordsDoNotMatch = QStringLiteral("The passwords entered do not match.  Please try again.");
-
 namespace {
-
-constexpr int kPasswordMax = 15;
-
-QLineEdit *passwordEdit(QWidget *parent, const QString &name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setEchoMode(QLineEdit::Password);
-    e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    e->setMaxLength(kPasswordMax);
-    return e;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
@@ -53,24 +43,24 @@ TfrmAdminPassword::TfrmAdminPassword(Ui &ui, QWidget *parent) : QDialog(parent),
     auto *grid = new QGridLayout;
     PasswordFld1 = passwordEdit(this, QStringLiteral("PasswordFld1"));
     PasswordFld2 = passwordEdit(this, QStringLiteral("PasswordFld2"));
-    auto *l3 = label(this, QStringLiteral("Label3"), QStringLiteral("Password:"));
-    auto *l4 = label(this, QStringLiteral("Label4"), QStringLiteral("Re-enter Password:"));
+    auto *l3 = label(this, QStringLiteral("Label3"), admin_texts::PasswordLabel);
+    auto *l4 = label(this, QStringLiteral("Label4"), admin_texts::ReenterPasswordLabel);
     l3->setBuddy(PasswordFld1);
     l4->setBuddy(PasswordFld2);
     grid->addWidget(l3, 0, 0);
     grid->addWidget(PasswordFld1, 1, 0);
     grid->addWidget(l4, 2, 0);
     grid->addWidget(PasswordFld2, 3, 0);
-    grid->addWidget(label(this, QStringLiteral("Label5"), QStringLiteral("Privilege Level:")), 0, 1);
-    grid->addWidget(label(this, QStringLiteral("Label6"), QStringLiteral("0 = Admin")), 1, 1);
+    grid->addWidget(label(this, QStringLiteral("Label5"), admin_texts::PrivilegeLabel), 0, 1);
+    grid->addWidget(label(this, QStringLiteral("Label6"), admin_texts::PrivilegeAdmin), 1, 1);
     top->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK = new QPushButton(admin_texts::DialogOk, this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     btnOK->setAutoDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(admin_texts::DialogCancel, this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
     buttons->addStretch();
@@ -83,6 +73,7 @@ TfrmAdminPassword::TfrmAdminPassword(Ui &ui, QWidget *parent) : QDialog(parent),
     connect(btnOK, &QPushButton::clicked, this, &TfrmAdminPassword::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // Escape rejects too
 
+    addHelpKey(this, ui, help::AdminPassword);
     PasswordFld1->setFocus();
 }
 
@@ -92,7 +83,7 @@ void TfrmAdminPassword::btnOKClick()
 {
     // Compared exactly: passwords are case sensitive.
     if (PasswordFld1->text() != PasswordFld2->text()) {
-        m_ui.error(kPasswordsDoNotMatch);
+        m_ui.error(admin_texts::PasswordsDoNotMatch);
         PasswordFld1->setFocus();
         return;
     }

@@ -13,9 +13,6 @@ namespace nv {
 class Workstation;
 class Ui;
 
-// Shown when the two password fields differ (also by the "New User" dialog).
-extern const QString kPasswordsDoNotMatch;
-
 class TfrmAdminPassword : public QDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,6 @@
 #pragma once
-// Windows and fonts need an application object; the offscreen platform
-// does without a display. One for the whole run, made by whichever
-// benchmark needs it first.
+// Windows and fonts need an application object; the offscreen platform does
+// without a display. One for every benchmark of the run.
 #include <QApplication>
 
 inline void needGui()

@@ -5,6 +5,8 @@
 #include "reading/read_msg.h"
 #include "support/scripted_ui.h"
 
+#include "bench_gui.h"
+
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -1,6 +1,9 @@
 #include "mainwin/nv_main_form.h"
 
 #include "admin/admin_password_dialog.h"
+#include "admin/edit_groups_form.h"
+#include "admin/edit_users_form.h"
+#include "admin/settings_form.h"
 #include "compose/create_msg_form.h"
 #include "compose/create_msg_multi_form.h"
 #include "compose/phone_msg_form.h"
@@ -9,7 +12,10 @@
 #include "directory/privileges.h"
 #include "directory/users.h"
 #include "directory/users_and_groups.h"
+#include "folders/folders_form.h"
 #include "mainwin/about_box_dialog.h"
+#include "mainwin/folder_import.h"
+#include "mainwin/import_texts.h"
 #include "mainwin/login_dialog.h"
 #include "mainwin/main_texts.h"
 #include "mainwin/poll.h"
@@ -31,6 +37,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -232,11 +239,14 @@ void TNvMainForm::buildMenus()
     About1 = add(help, "About1", texts::AboutCaption);
 
     ExportFolder1->setEnabled(false); // never offered
-    // Create follows the privilege rule; the others wait for their windows.
-    for (QAction *a : {Create1, ImportFolder1, Users1, Groups1, Settings1, Folders1})
-        a->setEnabled(false);
+    Create1->setEnabled(false); // follows the privilege rule
 
     connect(Minimize1, &QAction::triggered, this, &TNvMainForm::minimizeApp);
+    connect(ImportFolder1, &QAction::triggered, this, &TNvMainForm::ImportFolderCmd);
+    connect(Users1, &QAction::triggered, this, &TNvMainForm::EditUsers);
+    connect(Groups1, &QAction::triggered, this, &TNvMainForm::EditGroups);
+    connect(Settings1, &QAction::triggered, this, &TNvMainForm::EditSettings);
+    connect(Folders1, &QAction::triggered, this, &TNvMainForm::EditFolders);
     connect(Exit1, &QAction::triggered, this, &TNvMainForm::ConfirmExit);
     connect(Create1, &QAction::triggered, this, &TNvMainForm::CreateMsg);
     connect(Get1, &QAction::triggered, this, &TNvMainForm::getMessages);
@@ -389,6 +399,8 @@ TReadMsgForm *TNvMainForm::readWindow()
     if (!m_read) {
         m_read = new TReadMsgForm(m_ws, this);
         m_read->setReplyHandler([this](const read_msg::ReplyRequest &r) { replyToMsg(r); });
+        // Save: the folders window as a picker, the folder chosen handed back.
+        m_read->setFolderPicker([this] { return foldersWindow()->pickFolder(); });
     }
     return m_read;
 }
@@ -428,9 +440,9 @@ TPhoneMsgForm *TNvMainForm::phoneWindow()
 
 TLoginDlg *TNvMainForm::loginDialog()
 {
-    if (!m_login)
-        m_login = new TLoginDlg(m_ws.ui, this);
-    return m_login;
+    if (!m_loginDlg)
+        m_loginDlg = new TLoginDlg(m_ws.ui, this);
+    return m_loginDlg;
 }
 
 void TNvMainForm::runCommand(const std::function<void()> &show, bool refresh)
@@ -531,7 +543,20 @@ void TNvMainForm::ReadCurrentMsg()
     focusMinimize();
 }
 
-void TNvMainForm::refreshFolders() { showFolders(RefreshFolders(m_ws, m_shown)); }
+void TNvMainForm::refreshFolders()
+{
+    showFolders(RefreshFolders(m_ws, m_shown, [this](const QStringList &files) { offerImports(files); }));
+}
+
+void TNvMainForm::offerImports(const QStringList &exportFiles)
+{
+    // A refresh while the questions of another are open offers nothing again.
+    if (m_offeringImports)
+        return;
+    m_offeringImports = true;
+    OfferImports(m_ws, exportFiles);
+    m_offeringImports = false;
+}
 
 void TNvMainForm::showFolders(const FolderRefresh &r)
 {
@@ -599,7 +624,10 @@ void TNvMainForm::runStartUp()
     Timer1->stop();
     Timer2->stop();
     StartUpWindows windows;
+    windows.editSettings = [this] { showSettingsWindow(); };
+    windows.editUsers = [this] { showUsersWindow(); };
     windows.loginUser = [this](int userIdx) { return loginUser(userIdx); };
+    windows.offerImports = [this](const QStringList &files) { offerImports(files); };
     const StartUpResult r = RunStartUp(m_ws, m_dir, m_shown, windows);
     m_quit = r.outcome == StartUpResult::Outcome::Abandoned;
     if (m_quit) {
@@ -680,6 +708,127 @@ void TNvMainForm::minimizeApp()
 void TNvMainForm::showHelp()
 {
     runCommand([this] { m_ws.ui.help(kHelpContext); }, false);
+}
+
+// ---- the Setup and Import commands
+
+TFoldersForm *TNvMainForm::foldersWindow()
+{
+    if (!m_folders)
+        m_folders = new TFoldersForm(m_ws, this);
+    return m_folders;
+}
+
+TEditSettingsForm *TNvMainForm::settingsWindow()
+{
+    if (!m_settings) {
+        m_settings = new TEditSettingsForm(m_ws, m_dir, this);
+        m_settings->setLoginUser(m_login);
+    }
+    return m_settings;
+}
+
+TEditUsersForm *TNvMainForm::usersWindow()
+{
+    if (!m_users)
+        m_users = new TEditUsersForm(m_ws, m_dir, this);
+    return m_users;
+}
+
+TEditGroupsForm *TNvMainForm::groupsWindow()
+{
+    if (!m_groups)
+        m_groups = new TEditGroupsForm(m_ws, m_dir, this);
+    return m_groups;
+}
+
+void TNvMainForm::setLoginUser(std::function<bool(int userIdx)> login)
+{
+    m_login = std::move(login);
+    if (m_settings)
+        m_settings->setLoginUser(m_login);
+}
+
+void TNvMainForm::showUsersWindow()
+{
+    usersWindow()->execute();
+    // The file as written, or as it was after Cancel; the signed-in user's
+    // level may have changed with it.
+    LoadUsers(m_ws, m_dir);
+    SetCurrentUser(m_ws, m_dir);
+}
+
+bool TNvMainForm::showSettingsWindow()
+{
+    const QString remembered = m_ws.settings.UserName;
+    const bool accepted = settingsWindow()->execute() == QDialog::Accepted;
+    SettingsWindowClosed(m_ws, m_dir, accepted, remembered);
+    YourNameFld->setText(m_ws.settings.UserName);
+    if (accepted && !m_ws.settings.SettingsMissing)
+        setWindowTitle((message_texts::AppTitle + QStringLiteral(" - ") + m_ws.settings.UserName).left(28));
+    return accepted;
+}
+
+void TNvMainForm::EditUsers()
+{
+    Timer1->stop();
+    showUsersWindow();
+    SetPrivileges();
+    Timer1->start();
+    focusMinimize();
+}
+
+void TNvMainForm::EditGroups()
+{
+    Timer1->stop();
+    groupsWindow()->execute();
+    LoadUsers(m_ws, m_dir);
+    SetCurrentUser(m_ws, m_dir);
+    SetPrivileges();
+    Timer1->start();
+    focusMinimize();
+}
+
+void TNvMainForm::EditSettings()
+{
+    Timer1->stop();
+    showSettingsWindow();
+    refreshFolders();
+    SetPrivileges();
+    SetTimers();
+    Timer1->start();
+    focusMinimize();
+}
+
+void TNvMainForm::EditFolders()
+{
+    Timer1->stop();
+    const QListWidgetItem *item = FolderList->currentItem();
+    const auto chosen = foldersWindow()->pickFolder(item ? item->text() : QString());
+    if (chosen)
+        m_ws.settings.LastFolder = *chosen; // whole: a folder name is never cut
+    refreshFolders();
+    Timer1->start();
+    focusMinimize();
+}
+
+void TNvMainForm::ImportFolderCmd()
+{
+    Timer1->stop();
+    const QString mailbox = m_ws.mailboxDir();
+    const QString path = m_chooseExportFile
+                             ? m_chooseExportFile(mailbox)
+                             : QFileDialog::getOpenFileName(this, QString(), mailbox, import_texts::ExportFilter);
+    if (!path.isEmpty()) {
+        // A folder of that name is replaced only when the user says so.
+        const QString folder = ImportFolderName(path);
+        if (!m_ws.files.exists(FolderFilePath(m_ws, folder))
+            || m_ws.ui.askYesNo(MsgKind::Confirmation, OverwriteQuestion(folder, true)))
+            ImportFolder(m_ws, path);
+    }
+    refreshFolders();
+    Timer1->start();
+    focusMinimize();
 }
 
 void TNvMainForm::showAbout()

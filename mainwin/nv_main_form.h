@@ -23,6 +23,10 @@ namespace nv {
 class Workstation;
 class TAboutBox;
 class TCreateMsgForm;
+class TEditGroupsForm;
+class TEditSettingsForm;
+class TEditUsersForm;
+class TFoldersForm;
 class TLoginDlg;
 class TNewMsgsForm;
 class TPhoneMsgForm;
@@ -94,6 +98,28 @@ public:
     TLoginDlg *loginDialog();
     SpellContext &spellContext();
 
+    // The Setup and Import commands, each in the frame of a command that
+    // opens a window: the poll stands still while it is open.
+    void EditUsers();
+    void EditGroups();
+    void EditSettings();
+    void EditFolders();
+    void ImportFolderCmd();
+    // The windows, made on first use and kept.
+    TFoldersForm *foldersWindow();
+    TEditSettingsForm *settingsWindow();
+    TEditUsersForm *usersWindow();
+    TEditGroupsForm *groupsWindow();
+    // Where the login window plugs in (start-up and the settings window's
+    // switch of user): LoginUser(index in UsersArr), true when signed in.
+    void setLoginUser(std::function<bool(int userIdx)> login);
+    // The file chooser of "&Import Folder": the export file chosen in the
+    // directory given, or "" when none was.
+    void setExportFileChooser(std::function<QString(const QString &dir)> choose)
+    {
+        m_chooseExportFile = std::move(choose);
+    }
+
     // The layout rules of a resize, from the window's outer size as the
     // older desktop counts it (title bar and borders included).
     void applyResizeRules();
@@ -123,6 +149,10 @@ private:
     // again, the timer started and the focus on MinimizeBtn.
     void runCommand(const std::function<void()> &show, bool refresh = true);
     void showAboutBox();
+    void offerImports(const QStringList &exportFiles);
+    // The windows as start-up opens them too, without the frame.
+    bool showSettingsWindow();
+    void showUsersWindow();
 
     Workstation &m_ws;
     UsersAndGroups &m_dir;
@@ -160,9 +190,16 @@ private:
     TCreateMsgForm *m_create = nullptr;
     TfrmCreateMsgMulti *m_multi = nullptr;
     TPhoneMsgForm *m_phone = nullptr;
-    TLoginDlg *m_login = nullptr;
+    TLoginDlg *m_loginDlg = nullptr;
     std::unique_ptr<SpellContext> m_spell;
+    TFoldersForm *m_folders = nullptr;
+    TEditSettingsForm *m_settings = nullptr;
+    TEditUsersForm *m_users = nullptr;
+    TEditGroupsForm *m_groups = nullptr;
     std::function<void()> m_openInbox;
+    std::function<bool(int userIdx)> m_login;
+    std::function<QString(const QString &dir)> m_chooseExportFile;
+    bool m_offeringImports = false;
 };
 
 } // namespace nv

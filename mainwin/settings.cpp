@@ -109,6 +109,8 @@ void LoadSettings(Workstation &ws, bool useDefaults, const QString &userName)
     s.UseOutBox = ini.readBool(section, QStringLiteral("UseOutBox"), true);
     s.UseInbox = ini.readBool(section, QStringLiteral("UseInbox"), false);
     s.UseDeletedBox = ini.readBool(section, QStringLiteral("UseDeletedBox"), true);
+    // Kept by the settings window; the first command-line argument, when given, decides.
+    s.StartMinimized = ini.readBool(section, QStringLiteral("StartMinimized"), false);
 
     ws.ServerDir = dropTrailingSeparator(server);
     ws.LocalDir = dropTrailingSeparator(local);
@@ -139,6 +141,7 @@ void SaveSettings(Workstation &ws, bool toDefaults)
         {section, QStringLiteral("UseOutBox"), s.UseOutBox},
         {section, QStringLiteral("UseInbox"), s.UseInbox},
         {section, QStringLiteral("UseDeletedBox"), s.UseDeletedBox},
+        {section, QStringLiteral("StartMinimized"), s.StartMinimized},
     });
 }
 

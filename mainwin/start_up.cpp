@@ -22,7 +22,8 @@ bool settingsComplete(const Workstation &ws)
 // StartUp: the users, the signed-in user's place and level, the groups and
 // the folders. A declined users-file conversion abandons start-up once the
 // rest has run, as the older clients do.
-Outcome StartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown, FolderRefresh &folders)
+Outcome StartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown, FolderRefresh &folders,
+                const ImportOffer &offerImports)
 {
     const UsersLoad users = LoadUsers(ws, dir);
     if (users == UsersLoad::Failed)
@@ -30,7 +31,7 @@ Outcome StartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown, FolderR
     SetCurrentUser(ws, dir);
     if (!LoadGroups(ws, dir))
         return Outcome::Closing;
-    folders = RefreshFolders(ws, shown);
+    folders = RefreshFolders(ws, shown, offerImports);
     return users == UsersLoad::Declined ? Outcome::Abandoned : Outcome::Started;
 }
 
@@ -54,7 +55,7 @@ StartUpResult RunStartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown
     if (abandoned)
         return r;
 
-    r.outcome = StartUp(ws, dir, shown, r.folders);
+    r.outcome = StartUp(ws, dir, shown, r.folders, windows.offerImports);
     if (r.outcome == Outcome::Abandoned)
         return r;
     if (dir.NoUsersFlag) {

@@ -27,6 +27,8 @@ struct StartUpWindows {
     // a user is signed in. Without a login window the remembered user is
     // signed in as he is.
     std::function<bool(int userIdx)> loginUser;
+    // OfferImports: the export files found when the folders are listed.
+    ImportOffer offerImports;
 };
 
 struct StartUpResult {

@@ -65,6 +65,17 @@ QString charsOutsideWindows1252(const QString &text)
 
 bool fitsWindows1252(const QString &text) { return charsOutsideWindows1252(text).isEmpty(); }
 
+QString upperCaseTyped(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const QChar up = c.toUpper();
+        if (up != c && toAnsiChar(up) != '?')
+            c = up;
+    }
+    return out;
+}
+
 QByteArray toAnsi(const QString &text)
 {
     QByteArray out;

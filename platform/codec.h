@@ -19,4 +19,9 @@ bool fitsWindows1252(const QString &text);
 // The characters of text that have none, each once, in order of appearance.
 QString charsOutsideWindows1252(const QString &text);
 
+// Upper case as the name fields convert what is typed: every letter whose
+// capital Windows-1252 holds becomes that capital, one character for one
+// (so "ß" and "µ" stay as they are).
+QString upperCaseTyped(const QString &text);
+
 } // namespace nv

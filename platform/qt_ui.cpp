@@ -1,5 +1,6 @@
 #include "platform/qt_ui.h"
 
+#include "platform/help_contexts.h"
 #include "platform/message_texts.h"
 
 #include <QApplication>
@@ -25,7 +26,10 @@ QtUi::QtUi() { initResources(); }
 
 MsgAnswer QtUi::message(MsgKind kind, const QString &text, MsgButtons buttons)
 {
-    QMessageBox box(m_main);
+    // Over the window the user is in: a box of the settings window sits on
+    // the settings window, not behind it on the main window.
+    QWidget *modal = QApplication::activeModalWidget();
+    QMessageBox box(modal ? modal : m_main);
     box.setWindowTitle(message_texts::AppTitle);
     box.setText(text);
     switch (kind) {
@@ -102,7 +106,10 @@ int QtUi::showModal(QObject *window)
 
 QString QtUi::helpPage(int context)
 {
-    // The page that holds the context's anchor; the first page otherwise.
+    // The table's page; otherwise the page that holds the context's anchor,
+    // the first page when none does.
+    if (helpContexts().contains(context))
+        return QStringLiteral(":/help/") + helpTopic(context).page;
     static QHash<int, QString> pages;
     if (const auto it = pages.constFind(context); it != pages.cend())
         return *it;
@@ -122,7 +129,8 @@ QString QtUi::helpPage(int context)
 
 void QtUi::help(int context)
 {
-    // Help is HTML shipped inside the program, one anchor per context number.
+    // Help is HTML shipped inside the program: the page of the context's
+    // window, at its anchor.
     auto *viewer = m_main ? m_main->findChild<QDialog *>(QStringLiteral("HelpViewer")) : nullptr;
     if (!viewer) {
         viewer = new QDialog(m_main);
@@ -135,9 +143,20 @@ void QtUi::help(int context)
         layout->addWidget(browser);
     }
     auto *browser = viewer->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
-    const QString anchor = QStringLiteral("context-%1").arg(context);
-    browser->setSource(QUrl(QStringLiteral("qrc") + helpPage(context)));
-    browser->scrollToAnchor(anchor);
+    // A context the table does not know opens the page that holds the
+    // anchor "context-" + the number.
+    if (!helpContexts().contains(context)) {
+        browser->setSource(QUrl(QStringLiteral("qrc") + helpPage(context)));
+        browser->scrollToAnchor(QStringLiteral("context-%1").arg(context));
+    } else {
+        const HelpTopic topic = helpTopic(context);
+        QUrl url(QStringLiteral("qrc:/help/") + topic.page);
+        if (!topic.anchor.isEmpty())
+            url.setFragment(topic.anchor);
+        browser->setSource(url);
+        if (!topic.anchor.isEmpty())
+            browser->scrollToAnchor(topic.anchor);
+    }
     viewer->show();
     viewer->raise();
 }

@@ -85,7 +85,7 @@ std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsg
     c.SentFrom = rec.FromUser;
     c.SentOn = ShowDateTime(rec.SentAt);
     c.urgent = rec.Urgent == kOptionOn;
-    c.ToList = rec.ToNames;
+    c.ToList = UnpackNames(rec.ToNames); // an imported message has the older notation
     c.CcList = rec.CcNames;
     c.BccList = rec.BccNames;
     c.receiptOwed = false; // no receipt for a message read from a folder

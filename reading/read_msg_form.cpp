@@ -4,6 +4,8 @@
 #include "platform/ini_profile.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
+#include "reading/msg_report.h"
+#include "reading/qt_msg_report.h"
 #include "reading/reading_texts.h"
 #include "reading/receipt.h"
 
@@ -294,8 +296,6 @@ void TReadMsgForm::updateCommandStates()
         a->setEnabled(reply);
     SaveBtn->setEnabled(bool(m_pickFolder));
     Save1->setEnabled(bool(m_pickFolder));
-    PrintBtn->setEnabled(bool(m_print));
-    Print1->setEnabled(bool(m_print));
 }
 
 // ---- handlers
@@ -388,8 +388,13 @@ void TReadMsgForm::ExitBtnClick()
 
 void TReadMsgForm::PrintMsg()
 {
-    if (m_print)
+    if (m_print) {
         m_print();
+        return;
+    }
+    // The printout of what the window shows, its body from the text file,
+    // in the print preview; back here when the preview closes.
+    nv::PrintMsg(m_ws.ui, this, BuildMsgReport(m_ws.files, m_ws.ui, m_msg));
 }
 
 void TReadMsgForm::closeByCommand()

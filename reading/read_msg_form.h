@@ -64,7 +64,8 @@ public:
     // name after OK, nothing after Cancel.
     using FolderPicker = std::function<std::optional<QString>()>;
     void setFolderPicker(FolderPicker picker);
-    // Print: the printout of what the window shows (content(), MsgTextPath()).
+    // Print: the printout of what the window shows (content(), MsgTextPath())
+    // in the print preview, unless another handler is plugged in.
     using PrintHandler = std::function<void()>;
     void setPrintHandler(PrintHandler handler);
 

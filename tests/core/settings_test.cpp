@@ -156,6 +156,7 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndLoadsBack)
     s.AutoPopUp = false;
     s.BeepSound = 64;
     s.UseInbox = true;
+    s.StartMinimized = true;
     nv::SaveSettings(st.ws, false);
     nv::SaveSettings(st.ws, true); // the defaults section too
 
@@ -170,6 +171,7 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndLoadsBack)
     EXPECT_FALSE(other.ws.settings.AutoPopUp);
     EXPECT_EQ(other.ws.settings.BeepSound, 64);
     EXPECT_TRUE(other.ws.settings.UseInbox);
+    EXPECT_TRUE(other.ws.settings.StartMinimized); // no argument to say otherwise
     EXPECT_EQ(other.ws.settings.SettingsVersion, "3.0");
 
     QFile f(st.ws.iniPath);

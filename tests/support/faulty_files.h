@@ -30,6 +30,9 @@ public:
     // An open for writing of a file without write permission bits fails
     // with EACCES, as it does for anyone but root.
     bool readOnlyBitsHold = false;
+    // Unlinks of a path containing this fail with unlinkErrno.
+    QByteArray failUnlinkContaining;
+    int unlinkErrno = EACCES;
     // Any open (reading too) of a path containing this fails with openErrno.
     QByteArray failOpenContaining;
     int openErrno = EACCES;
@@ -237,6 +240,10 @@ protected:
     int sysUnlink(const QByteArray &path) override
     {
         ++unlinks;
+        if (contains(path, failUnlinkContaining)) {
+            errno = unlinkErrno;
+            return -1;
+        }
         return nv::Files::sysUnlink(path);
     }
     int sysMkdir(const QByteArray &path, int mode) override

@@ -122,11 +122,11 @@ TEST_F(MainCommandsTest, CreateAndPhoneMsgFollowThePrivilegeRule)
         EXPECT_EQ(find<QToolButton>(form.get(), "PhoneMsgBtn")->isEnabled(), mayCreate);
         EXPECT_EQ(find<QAction>(form.get(), "Create1")->isEnabled(), mayCreate);
     }
-    // Setup and Import wait for their windows: shown, not offered.
+    // Setup and Import are offered whatever the level.
     for (const char *name : {"Settings1", "Folders1", "ImportFolder1"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(find<QAction>(form.get(), name)->isVisible());
-        EXPECT_FALSE(find<QAction>(form.get(), name)->isEnabled());
+        EXPECT_TRUE(find<QAction>(form.get(), name)->isEnabled());
     }
 }
 

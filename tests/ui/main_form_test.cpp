@@ -153,10 +153,12 @@ TEST_F(MainFormTest, ClientLabelAndTheAboutBox)
 TEST_F(MainFormTest, MissingSettingsAbandonStartUpAndStillSaveOnTheWayOut)
 {
     put(tmp.filePath("NV_CUSTOM.INI"), "[Settings]\r\nINIFolder=" + QFile::encodeName(tmp.path()) + "\r\n");
-    make().runStartUp();
-    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    make().runStartUp(); // the settings window opens, and is cancelled
+    ASSERT_EQ(st.ui.boxes.size(), 2u);
     EXPECT_EQ(st.ui.boxes[0].text, "You must enter the system settings before continuing.");
     EXPECT_EQ(st.ui.boxes[0].kind, nv::MsgKind::Plain);
+    EXPECT_TRUE(st.ui.boxes[1].text.startsWith("Norvane was unable to locate a valid Norvane configuration file"));
+    EXPECT_EQ(st.ui.modalShown, std::vector<QString>{"EditSettingsForm"});
     EXPECT_TRUE(form->startUpAbandoned());
     EXPECT_FALSE(form->Timer1->isActive());
     form.reset();

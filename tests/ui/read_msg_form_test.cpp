@@ -346,15 +346,27 @@ TEST_F(ReadMsgFormTest, CancellingThePickerSavesNothing)
     EXPECT_TRUE(names(mailboxDir()).isEmpty());
 }
 
-TEST_F(ReadMsgFormTest, SaveAndPrintWaitForTheirWindows)
+TEST_F(ReadMsgFormTest, SaveWaitsForItsPickerAndPrintOpensThePreview)
 {
     make().fill(sample(), false);
     EXPECT_FALSE(button("SaveBtn")->isEnabled());
     EXPECT_FALSE(find<QAction>("Save1")->isEnabled());
-    EXPECT_FALSE(button("PrintBtn")->isEnabled());
+    for (QObject *print : {static_cast<QObject *>(button("PrintBtn")), static_cast<QObject *>(find<QAction>("Print1"))}) {
+        SCOPED_TRACE(print->objectName().toStdString());
+        st.ui.modalShown.clear();
+        if (auto *b = qobject_cast<QPushButton *>(print)) {
+            EXPECT_TRUE(b->isEnabled());
+            b->click();
+        } else {
+            auto *a = qobject_cast<QAction *>(print);
+            EXPECT_TRUE(a->isEnabled());
+            a->trigger();
+        }
+        EXPECT_EQ(st.ui.modalShown, std::vector<QString>{"PrintPreview"});
+        EXPECT_FALSE(form->isClosing()); // the window stays with its message
+    }
     int printed = 0;
     form->setPrintHandler([&] { ++printed; });
-    EXPECT_TRUE(button("PrintBtn")->isEnabled());
     find<QAction>("Print1")->trigger();
     EXPECT_EQ(printed, 1);
 }

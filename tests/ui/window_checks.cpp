@@ -83,10 +83,3 @@ QStringList controlsOutOfSight(QWidget *window)
     }
     return out;
 }
-
-bool showActive(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
