@@ -91,14 +91,6 @@ SaveAndExitResult keptOpen(SaveAndExitResult r, SaveAndExitResult::Field focus)
 
 } // namespace
 
-bool SignInWithoutPassword(UsersAndGroups &dir, int userIdx)
-{
-    if (userIdx < 0 || size_t(userIdx) >= dir.UsersArr.size() || passwordRequired(dir.UsersArr[size_t(userIdx)]))
-        return false;
-    dir.CurUserIdx = userIdx;
-    return true;
-}
-
 int soundCode(int index) { return index >= 0 && index < kSoundCount ? kSoundCodes[index] : BeepDefault; }
 
 int soundIndex(int code)
@@ -158,7 +150,7 @@ SwitchUserResult SwitchUser(Workstation &ws, UsersAndGroups &dir, int chosen, co
     SwitchUserResult r;
     if (!ws.settings.UserName.isEmpty())
         SaveSettings(ws, false);
-    const bool signedIn = login ? login(chosen) : SignInWithoutPassword(dir, chosen);
+    const bool signedIn = login && login(chosen);
     if (signedIn && dir.CurUserIdx >= 0 && size_t(dir.CurUserIdx) < dir.UsersArr.size()) {
         const TUserRec &u = dir.UsersArr[size_t(dir.CurUserIdx)];
         ws.settings.UserName = u.UserName;

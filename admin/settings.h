@@ -18,13 +18,9 @@ struct UsersAndGroups;
 struct NewUserValues;
 
 // The login as the settings window runs it for the user at an index of
-// UsersArr: true when that user is signed in (CurUserIdx set). The desktop
-// client connects the login window here.
+// UsersArr (LoginUser with its dialog): true when a user is signed in
+// (CurUserIdx set). The main window connects its login here.
 using LoginHook = std::function<bool(int userIdx)>;
-
-// Without a login window: a user who needs no password is signed in, any
-// other is not (as if the login were cancelled).
-bool SignInWithoutPassword(UsersAndGroups &dir, int userIdx);
 
 // SoundList: entry i plays and stores the system sound soundCode(i).
 constexpr int kSoundCount = 5;
@@ -67,7 +63,7 @@ SettingsView ShowSettings(Workstation &ws, UsersAndGroups &dir, bool refillUsers
 bool AddUserAllowed(const Workstation &ws, const UsersAndGroups &dir);
 
 // Switching user: the current user's settings are saved, the chosen one
-// signs in through login (SignInWithoutPassword without one) and, when that
+// signs in through login (without one nobody is signed in) and, when that
 // succeeds, becomes the current user with that user's settings loaded. The
 // list then selects CurUserIdx, so a cancelled login leaves the previous
 // user selected.

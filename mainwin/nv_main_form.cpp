@@ -723,7 +723,7 @@ TEditSettingsForm *TNvMainForm::settingsWindow()
 {
     if (!m_settings) {
         m_settings = new TEditSettingsForm(m_ws, m_dir, this);
-        m_settings->setLoginUser(m_login);
+        m_settings->setLoginUser([this](int userIdx) { return loginUser(userIdx); });
     }
     return m_settings;
 }
@@ -742,13 +742,6 @@ TEditGroupsForm *TNvMainForm::groupsWindow()
     return m_groups;
 }
 
-void TNvMainForm::setLoginUser(std::function<bool(int userIdx)> login)
-{
-    m_login = std::move(login);
-    if (m_settings)
-        m_settings->setLoginUser(m_login);
-}
-
 void TNvMainForm::showUsersWindow()
 {
     usersWindow()->execute();
@@ -761,11 +754,14 @@ void TNvMainForm::showUsersWindow()
 bool TNvMainForm::showSettingsWindow()
 {
     const QString remembered = m_ws.settings.UserName;
+    const QString caption = windowTitle();
     const bool accepted = settingsWindow()->execute() == QDialog::Accepted;
     SettingsWindowClosed(m_ws, m_dir, accepted, remembered);
     YourNameFld->setText(m_ws.settings.UserName);
     if (accepted && !m_ws.settings.SettingsMissing)
-        setWindowTitle((message_texts::AppTitle + QStringLiteral(" - ") + m_ws.settings.UserName).left(28));
+        setWindowTitle(MainCaption(m_ws.settings.UserName));
+    else if (!accepted)
+        setWindowTitle(caption); // a login in the window signed in someone Cancel took back
     return accepted;
 }
 

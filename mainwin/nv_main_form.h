@@ -59,8 +59,9 @@ public:
     void PhoneMsg();
     // Reply, Reply All and the quick replies of the read window.
     void replyToMsg(const read_msg::ReplyRequest &reply);
-    // LoginUser with the login dialog; after a sign-in through the dialog
-    // the caption and the privilege rule are the new user's.
+    // LoginUser with the login dialog, at start-up and for the settings
+    // window's switch of user; after a sign-in through the dialog the
+    // caption and the privilege rule are the new user's.
     bool loginUser(int userIdx);
     void ConfirmExit();
     // The privilege rule applied to the commands: after start-up and after
@@ -110,9 +111,6 @@ public:
     TEditSettingsForm *settingsWindow();
     TEditUsersForm *usersWindow();
     TEditGroupsForm *groupsWindow();
-    // Where the login window plugs in (start-up and the settings window's
-    // switch of user): LoginUser(index in UsersArr), true when signed in.
-    void setLoginUser(std::function<bool(int userIdx)> login);
     // The file chooser of "&Import Folder": the export file chosen in the
     // directory given, or "" when none was.
     void setExportFileChooser(std::function<QString(const QString &dir)> choose)
@@ -197,7 +195,6 @@ private:
     TEditUsersForm *m_users = nullptr;
     TEditGroupsForm *m_groups = nullptr;
     std::function<void()> m_openInbox;
-    std::function<bool(int userIdx)> m_login;
     std::function<QString(const QString &dir)> m_chooseExportFile;
     bool m_offeringImports = false;
 };

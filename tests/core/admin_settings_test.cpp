@@ -4,6 +4,7 @@
 #include "directory/groups.h"
 #include "directory/users.h"
 #include "directory/users_and_groups.h"
+#include "mainwin/login.h"
 #include "mainwin/settings.h"
 #include "platform/ini_profile.h"
 #include "support/office_fixture.h"
@@ -143,9 +144,22 @@ TEST_F(SettingsWindowTest, SwitchingUserGoesThroughTheLogin)
     EXPECT_FALSE(done.view.users); // the users list stays as it is
     EXPECT_EQ(st.ws.DeletedBase, "_dCAROL");
 
-    // Without a login window, only a user without a password.
-    EXPECT_FALSE(SwitchUser(st.ws, st.dir, 1, {}).switched);
-    EXPECT_TRUE(SwitchUser(st.ws, st.dir, 0, {}).switched);
+    // Through the real login: a user without a password switches without
+    // the dialog; one with a password only past the dialog, here cancelled.
+    int dialogs = 0;
+    const LoginHook login = [&](int i) {
+        return LoginUser(st.ws, st.dir, i, [&](const QStringList &, int) {
+                   ++dialogs;
+                   return std::optional<LoginAnswer>();
+               }) != LoginResult::Cancelled;
+    };
+    EXPECT_FALSE(SwitchUser(st.ws, st.dir, 1, login).switched);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(SwitchUser(st.ws, st.dir, 0, login).switched);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(st.ws.settings.UserName, "ANN");
+    // Without a login nobody is signed in.
+    EXPECT_FALSE(SwitchUser(st.ws, st.dir, 2, {}).switched);
     EXPECT_EQ(st.ws.settings.UserName, "ANN");
 }
 

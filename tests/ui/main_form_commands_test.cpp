@@ -333,3 +333,65 @@ TEST_F(MainCommandsTest, TheLoginDialogKeyboardFirst)
     EXPECT_FALSE(form->startUpAbandoned());
     EXPECT_EQ(form->windowTitle(), "Norvane - ANN");
 }
+
+TEST_F(MainCommandsTest, SwitchingUserInTheSettingsWindowRunsTheLogin)
+{
+    writeUsers({{"ANN", "1", "pw"}, {"BOB", "1", ""}, {"CAROL", "0", "carol"}});
+    const QString local = tmp.filePath("local");
+    ModalScript script(st.ui);
+    // Start-up runs the login for the remembered user once.
+    script.on("LoginDlg", [this](QDialog *d) {
+        EXPECT_EQ(find<QComboBox>(d, "cboUserNameList")->currentText(), "ANN");
+        find<QLineEdit>(d, "PasswordFld")->setText("pw");
+        return press(d, "OKBtn");
+    });
+    start();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(form->windowTitle(), "Norvane - ANN");
+    EXPECT_FALSE(find<QAction>(form.get(), "Users1")->isVisible());
+
+    // In the settings window: CAROL, a wrong password, then hers.
+    auto switchToCarol = [&](QDialog *d) {
+        for (const char *typed : {"Carol", "carol"})
+            script.on("LoginDlg", [this, typed](QDialog *login) {
+                EXPECT_EQ(find<QComboBox>(login, "cboUserNameList")->currentText(), "CAROL");
+                EXPECT_EQ(find<QLineEdit>(login, "PasswordFld")->text(), "");
+                find<QLineEdit>(login, "PasswordFld")->setText(typed);
+                return press(login, "OKBtn");
+            });
+        auto *users = find<QComboBox>(d, "UserList");
+        users->setCurrentIndex(users->findText("CAROL"));
+        emit users->activated(users->currentIndex());
+        EXPECT_EQ(users->currentText(), "CAROL");
+        // Signed in as a login does it, while the window is still open.
+        EXPECT_EQ(form->windowTitle(), "Norvane - CAROL");
+        EXPECT_EQ(find<QLineEdit>(form.get(), "YourNameFld")->text(), "CAROL");
+        EXPECT_TRUE(find<QAction>(form.get(), "Users1")->isVisible());
+    };
+    script.on("EditSettingsForm", [&](QDialog *d) {
+        switchToCarol(d);
+        return press(d, "ExitBtn"); // Cancel
+    });
+    find<QAction>(form.get(), "Settings1")->trigger();
+    EXPECT_TRUE(script.done());
+    // Cancel takes the switch back: ANN, her caption and her commands.
+    EXPECT_EQ(st.ws.settings.UserName, "ANN");
+    EXPECT_EQ(form->windowTitle(), "Norvane - ANN");
+    EXPECT_FALSE(find<QAction>(form.get(), "Users1")->isVisible());
+
+    script.on("EditSettingsForm", [&](QDialog *d) {
+        switchToCarol(d);
+        find<QLineEdit>(d, "NetworkDirField")->setText(tmp.filePath("net"));
+        find<QLineEdit>(d, "LocalDirField")->setText(local);
+        return press(d, "SaveBtn");
+    });
+    find<QAction>(form.get(), "Settings1")->trigger();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(st.ui.texts(), (std::vector<QString>{"Invalid Login", "Invalid Login"}));
+    EXPECT_EQ(st.ws.settings.UserName, "CAROL");
+    EXPECT_EQ(st.ws.settings.Privilege, "0");
+    EXPECT_EQ(form->windowTitle(), "Norvane - CAROL");
+    EXPECT_TRUE(find<QAction>(form.get(), "Users1")->isVisible());
+    EXPECT_TRUE(find<QToolButton>(form.get(), "CreateBtn")->isEnabled());
+    EXPECT_TRUE(form->Timer1->isActive());
+}
