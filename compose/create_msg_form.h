@@ -5,6 +5,7 @@
 // before every showing and reads back how it was left (outcome()).
 #include "compose/create_msg.h"
 #include "compose/qt_compose_frame.h"
+#include "platform/help_contexts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,7 +42,7 @@ public:
     void SendManyBtnClick();
     void FormActivate();
 
-    static constexpr int kHelpContext = 660;
+    static constexpr int kHelpContext = help::CreateMsg;
 
 protected:
     void sendAction() override { SendToChosen(); }

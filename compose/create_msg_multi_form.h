@@ -4,6 +4,7 @@
 // serves every reply. Made once and reused; each opener sets the presets,
 // the text (and the main window the ticks) before it shows the window.
 #include "compose/create_msg_multi.h"
+#include "platform/help_contexts.h"
 
 #include <QDialog>
 
@@ -37,7 +38,7 @@ public:
     void SendToLists();
     void moveEntries(QListWidget *source, QListWidget *destination);
 
-    static constexpr int kHelpContext = 680;
+    static constexpr int kHelpContext = help::MultiMsg;
     static constexpr int kClientWidth = 647;
     static constexpr int kClientHeight = 469;
 

@@ -5,6 +5,7 @@
 // the caller's fields and the ticks before every showing.
 #include "compose/phone_msg.h"
 #include "compose/qt_compose_frame.h"
+#include "platform/help_contexts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,7 +34,7 @@ public:
     void Send();
     void nameChosen(int index);
 
-    static constexpr int kHelpContext = 670;
+    static constexpr int kHelpContext = help::PhoneMsg;
 
 protected:
     void sendAction() override { Send(); }

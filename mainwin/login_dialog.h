@@ -2,6 +2,7 @@
 // TLoginDlg: asks for a user name and a password. Made on first use and
 // reused; LoginUser drives it through ask().
 #include "mainwin/login.h"
+#include "platform/help_contexts.h"
 
 #include <QDialog>
 
@@ -24,7 +25,7 @@ public:
     std::optional<LoginAnswer> ask(const QStringList &names, int selected);
 
     void FormActivate();
-    static constexpr int kHelpContext = 690;
+    static constexpr int kHelpContext = help::Login;
 
 protected:
     bool event(QEvent *e) override;

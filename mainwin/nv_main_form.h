@@ -1,6 +1,7 @@
 #pragma once
 // The window the program lives in: whose messages these are, the folder
 // list, the messages of the chosen folder, and the commands.
+#include "platform/help_contexts.h"
 #include "store/folders.h"
 
 #include <QMainWindow>
@@ -127,7 +128,7 @@ public:
     // Frame allowance the older desktop counted into Width and Height.
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 31;
-    static constexpr int kHelpContext = 10;
+    static constexpr int kHelpContext = help::MainWindow;
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;

@@ -13,9 +13,16 @@ constexpr int MainWindow = 10;   // also Help > Help
 constexpr int Settings = 230;
 constexpr int ReadMsg = 240;
 constexpr int Folders = 250;
-constexpr int CreateMsg = 660;   // and its menus 810, 820, 830
-// Contexts of our own: the older help file gave these windows the main
-// window's number.
+constexpr int CreateMsg = 660;
+// The create window's menus.
+constexpr int CreateFileMenu = 810;
+constexpr int CreateMessageMenu = 820;
+constexpr int CreateHelpMenu = 830;
+// Contexts of our own: the older help file gave these windows the number
+// of another window.
+constexpr int PhoneMsg = 670;
+constexpr int MultiMsg = 680;
+constexpr int Login = 690;
 constexpr int Users = 1072;
 constexpr int NewUser = 1073;
 constexpr int AdminPassword = 1074;

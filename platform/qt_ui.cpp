@@ -5,9 +5,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QHash>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -104,29 +101,6 @@ int QtUi::showModal(QObject *window)
     return 0;
 }
 
-QString QtUi::helpPage(int context)
-{
-    // The table's page; otherwise the page that holds the context's anchor,
-    // the first page when none does.
-    if (helpContexts().contains(context))
-        return QStringLiteral(":/help/") + helpTopic(context).page;
-    static QHash<int, QString> pages;
-    if (const auto it = pages.constFind(context); it != pages.cend())
-        return *it;
-    const QByteArray anchor = "name=\"context-" + QByteArray::number(context) + '"';
-    QString page = QStringLiteral(":/help/norvane.html");
-    const QDir dir(QStringLiteral(":/help"));
-    for (const QString &name : dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(anchor)) {
-            page = dir.filePath(name);
-            break;
-        }
-    }
-    pages.insert(context, page);
-    return page;
-}
-
 void QtUi::help(int context)
 {
     // Help is HTML shipped inside the program: the page of the context's
@@ -143,20 +117,13 @@ void QtUi::help(int context)
         layout->addWidget(browser);
     }
     auto *browser = viewer->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
-    // A context the table does not know opens the page that holds the
-    // anchor "context-" + the number.
-    if (!helpContexts().contains(context)) {
-        browser->setSource(QUrl(QStringLiteral("qrc") + helpPage(context)));
-        browser->scrollToAnchor(QStringLiteral("context-%1").arg(context));
-    } else {
-        const HelpTopic topic = helpTopic(context);
-        QUrl url(QStringLiteral("qrc:/help/") + topic.page);
-        if (!topic.anchor.isEmpty())
-            url.setFragment(topic.anchor);
-        browser->setSource(url);
-        if (!topic.anchor.isEmpty())
-            browser->scrollToAnchor(topic.anchor);
-    }
+    const HelpTopic topic = helpTopic(context);
+    QUrl url(QStringLiteral("qrc:/help/") + topic.page);
+    if (!topic.anchor.isEmpty())
+        url.setFragment(topic.anchor);
+    browser->setSource(url);
+    if (!topic.anchor.isEmpty())
+        browser->scrollToAnchor(topic.anchor);
     viewer->show();
     viewer->raise();
 }

@@ -22,8 +22,6 @@ public:
     void minimizeApp() override;
     int showModal(QObject *window) override;
     void help(int context) override;
-    // The shipped page holding the anchor of a help context (":/help/...").
-    static QString helpPage(int context);
 
 private:
     QWidget *m_main = nullptr;

@@ -1,6 +1,7 @@
 #include "reading/read_msg_form.h"
 
 #include "directory/privileges.h"
+#include "platform/help_contexts.h"
 #include "platform/ini_profile.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
@@ -32,7 +33,6 @@ namespace {
 const QString kFrmRead = QStringLiteral("frmRead");
 constexpr int kDefaultHeight = 406;
 constexpr int kDefaultWidth = 589;
-constexpr int kHelpContext = 240;
 
 // Layout of the designed window (client area below the menu bar).
 constexpr int kMargin = 16;
@@ -441,7 +441,7 @@ void TReadMsgForm::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_F1) {
-        m_ws.ui.help(kHelpContext);
+        m_ws.ui.help(help::ReadMsg);
         return;
     }
     QDialog::keyPressEvent(e);

@@ -13,7 +13,8 @@ TEST(HelpPages, EveryContextOpensAShippedPageAtAnAnchorItHas)
 {
     QtUi ui; // makes the shipped pages available
     QList<int> contexts = helpContexts();
-    contexts << help::ReadMsg << help::CreateMsg << 810 << 4242; // pages still to come open the main page
+    contexts << 4242; // a number the table does not know opens the main page
+    EXPECT_EQ(helpTopic(4242).page, "norvane.html");
     for (const int context : contexts) {
         SCOPED_TRACE(context);
         const HelpTopic topic = helpTopic(context);
@@ -39,6 +40,13 @@ TEST(HelpPages, EachWindowHasItsOwnPage)
         {help::NewUser, "users.html", "Re-enter Password"}, {help::AdminPassword, "users.html", "Enter Admin Password"},
         {help::Groups, "groups.html", "Available Users"}, {help::NewGroup, "groups.html", "Group Members"},
         {10, "norvane.html", "Message Inbox"},
+        {help::ReadMsg, "read_message.html", "Reply All"},  {help::CreateMsg, "create_message.html", "Send To Many"},
+        {help::CreateFileMenu, "create_message.html", "File, Exit"},
+        {help::CreateMessageMenu, "create_message.html", "File, Exit"},
+        {help::CreateHelpMenu, "create_message.html", "File, Exit"},
+        {help::PhoneMsg, "telephone_message.html", "Caller's Name"},
+        {help::MultiMsg, "multiple_recipients.html", "Show Active Only"},
+        {help::Login, "login.html", "Enter Password"},
     };
     QWidget main;
     QtUi ui;

@@ -5,6 +5,7 @@
 #include "compose/phone_msg_form.h"
 #include "mainwin/login_dialog.h"
 #include "mainwin/nv_main_form.h"
+#include "platform/help_contexts.h"
 
 #include <QDialog>
 #include <QTextBrowser>
@@ -36,7 +37,7 @@ TEST(QtUi, EveryWindowsHelpContextOpensItsOwnPage)
                                                   {nv::TLoginDlg::kHelpContext, ":/help/login.html"}};
     for (auto [context, page] : pages) {
         SCOPED_TRACE(context);
-        EXPECT_EQ(nv::QtUi::helpPage(context), page);
+        EXPECT_EQ(":/help/" + nv::helpTopic(context).page, page);
     }
     QWidget main;
     nv::QtUi ui;
