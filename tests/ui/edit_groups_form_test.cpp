@@ -69,8 +69,8 @@ TEST_F(EditGroupsFormTest, ControlsMenusAndKeyboard)
     EXPECT_EQ(itemsOf(list()), QStringList({"SALES", "TEAM"}));
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_EQ(QApplication::focusWidget(), list());
-    expectUniqueMnemonics(form.get(), {"&Edit"});
-    EXPECT_EQ(tabOrder(list()), QStringList({"GroupsListBox", "OKBtn", "btnAdd", "btnEdit", "btnDelete"}));
+    EXPECT_EQ(duplicateMnemonics(form.get(), {"&Edit"}), QStringList());
+    EXPECT_EQ(tabChain(list()), QStringList({"GroupsListBox", "OKBtn", "btnAdd", "btnEdit", "btnDelete"}));
     ModalScript script(st.ui);
     script.on("NewGroupForm", [](QDialog *d) {
         EXPECT_EQ(d->findChild<QLineEdit *>("NewGroupFld")->text(), "SALES");
@@ -215,7 +215,7 @@ TEST_F(EditGroupsFormTest, TheGroupDialogRefusesWhereTheNameIsTyped)
     dlg.setGroup(QString(), GroupDialogLists{{"ANN", "BOB"}, {}}, [](const QString &n) { return n == "TEAM"; });
     showActive(&dlg);
     EXPECT_EQ(QApplication::focusWidget(), dlg.NewGroupFld);
-    EXPECT_EQ(tabOrder(dlg.NewGroupFld),
+    EXPECT_EQ(tabChain(dlg.NewGroupFld),
               QStringList({"NewGroupFld", "AvailableUsersList", "IncludeBtn", "IncAllBtn", "MembersList", "OKBtn",
                            "CancelBtn"}));
 

@@ -88,8 +88,8 @@ TEST_F(EditUsersFormTest, ControlsMenusAndKeyboard)
     showActive(form.get());
     EXPECT_EQ(QApplication::focusWidget(), list());
     // "&Edit" is a button and a menu: the key presses the button.
-    expectUniqueMnemonics(form.get(), {"&Edit"});
-    EXPECT_EQ(tabOrder(list()), QStringList({"UserListBox", "OKBtn", "CancelBtn", "AddBtn", "EditBtn", "DeleteBtn"}));
+    EXPECT_EQ(duplicateMnemonics(form.get(), {"&Edit"}), QStringList());
+    EXPECT_EQ(tabChain(list()), QStringList({"UserListBox", "OKBtn", "CancelBtn", "AddBtn", "EditBtn", "DeleteBtn"}));
     ModalScript script(st.ui);
     script.on("NewUserForm", [](QDialog *d) {
         EXPECT_EQ(d->findChild<QLineEdit *>("editUserName")->text(), "BOB");
@@ -202,7 +202,7 @@ TEST_F(EditUsersFormTest, TheNewUserDialogKeepsWhatCannotBeSaved)
     dlg.setValues(NewUserDefaults());
     showActive(&dlg);
     EXPECT_EQ(QApplication::focusWidget(), dlg.editUserName);
-    EXPECT_EQ(tabOrder(dlg.editUserName), QStringList({"editUserName", "PasswordFld1", "PasswordFld2",
+    EXPECT_EQ(tabChain(dlg.editUserName), QStringList({"editUserName", "PasswordFld1", "PasswordFld2",
                                                         "chkUsePassword", "PrivilegeBox", "OKBtn", "CancelBtn"}));
     QTest::keyClicks(dlg.editUserName, "ANN");
     QTest::keyClicks(dlg.PasswordFld1, "secret");

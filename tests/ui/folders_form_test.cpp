@@ -74,8 +74,8 @@ TEST_F(FoldersFormTest, ControlsMenusAndKeyboard)
 
     form->FormShow(QString());
     showActive(form.get());
-    expectUniqueMnemonics(form.get());
-    EXPECT_EQ(tabOrder(list()), QStringList({"FoldersList", "OKBtn", "CancelBtn", "AddBtn", "DeleteBtn"}));
+    EXPECT_EQ(duplicateMnemonics(form.get()), QStringList());
+    EXPECT_EQ(tabChain(list()), QStringList({"FoldersList", "OKBtn", "CancelBtn", "AddBtn", "DeleteBtn"}));
     EXPECT_EQ(QApplication::focusWidget(), list());
 
     QTest::keyClick(list(), Qt::Key_F1);

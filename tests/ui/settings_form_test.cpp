@@ -92,8 +92,8 @@ TEST_F(SettingsFormTest, ControlsCaptionsAndKeyboard)
     form->FormShow();
     showActive(form.get());
     EXPECT_EQ(QApplication::focusWidget(), users());
-    expectUniqueMnemonics(form.get());
-    EXPECT_EQ(tabOrder(users()),
+    EXPECT_EQ(duplicateMnemonics(form.get()), QStringList());
+    EXPECT_EQ(tabChain(users()),
               QStringList({"UserList", "AddUserBtn", "NetworkDirField", "BrowseNetBtn", "LocalDirField",
                            "BrowseLocalBtn", "MsgFreqField", "AutoPopUpCBox", "BeepOnNewCBox", "SoundList",
                            "TestSoundBtn", "OutboxCBox", "ClearOutboxBtn", "DeletedCBox", "InboxCBox",

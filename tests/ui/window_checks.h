@@ -1,8 +1,8 @@
 #pragma once
 // What every window of ours is checked for, with the scripted Ui: the
 // windows it shows modally answered by name, the keyboard as a user types
-// it, mnemonics, tab order, and every control on screen at the window's
-// minimum size. The window must be shown and active for tabChain.
+// it (tab order, mnemonics), and every control on screen, at the window's
+// present size or its minimum size.
 #include "platform/qt_keyboard.h"
 #include "support/scripted_ui.h"
 
@@ -61,97 +61,28 @@ private:
 
 // Presses a button of a dialog shown by the script and returns the result
 // it was closed with (0 when it stayed open).
-inline int press(QDialog *dlg, const char *button)
-{
-    dlg->setResult(0);
-    auto *b = dlg->findChild<QAbstractButton *>(QString::fromLatin1(button));
-    EXPECT_NE(b, nullptr) << button;
-    if (b)
-        b->click();
-    return dlg->result();
-}
+int press(QDialog *dlg, const char *button);
 
 // Shows a window as the user meets it, active and ready for keys; false
 // (and a failure) when it did not become active.
-inline bool showActive(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    const bool active = QTest::qWaitForWindowActive(w);
-    EXPECT_TRUE(active) << w->objectName().toStdString();
-    return active;
-}
+bool showActive(QWidget *w);
 
 // The objectNames of the controls Tab visits from start, pressing Tab on
 // whatever has the focus, until the focus comes back to start (at most
-// limit presses).
+// limit presses). The window must be shown and active.
 QStringList tabChain(QWidget *start, int limit = 60);
 
 // Mnemonic letters used twice among the window's visible labels, buttons,
-// check boxes and menu bar titles, each as "x: caption, caption".
-QStringList duplicateMnemonics(QWidget *window);
+// check boxes and menu bar titles, each as "x: caption, caption". A caption
+// in sharedWithMenus may share its letter with a menu title: the button
+// takes the key (letButtonsTakeMnemonics).
+QStringList duplicateMnemonics(QWidget *window, const QStringList &sharedWithMenus = {});
 
-// The objectNames of the visible controls not wholly inside their parent
-// (or the window's client area), at the window's present size.
+// What a user could not see of the window's visible controls at its
+// present size: a named control not wholly inside its parent (or the
+// client area), a control of the client area without a size or covering
+// another. Empty when all is in sight.
 QStringList controlsOutOfSight(QWidget *window);
 
-// The names of the controls Tab visits, from the first, once round.
-inline QStringList tabOrder(QWidget *first)
-{
-    QStringList order;
-    QWidget *at = first;
-    do {
-        order << at->objectName();
-        do
-            at = at->nextInFocusChain();
-        while (at != first && (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisible() || !at->isEnabled()));
-    } while (at != first && order.size() < 100);
-    return order;
-}
-
-// Every mnemonic of the window's buttons, check boxes, labels and menu
-// titles is used once, but for a button that shares one with a menu title
-// and takes the key (letButtonsTakeMnemonics).
-inline void expectUniqueMnemonics(QWidget *window, const QStringList &sharedWithMenus = {})
-{
-    std::map<QChar, QString> seen;
-    auto add = [&](const QString &caption) {
-        const QChar m = nv::mnemonicOf(caption);
-        if (m.isNull())
-            return;
-        auto [it, fresh] = seen.emplace(m, caption);
-        if (!fresh && !(sharedWithMenus.contains(caption) || sharedWithMenus.contains(it->second)))
-            ADD_FAILURE() << "mnemonic clash: " << it->second.toStdString() << " and " << caption.toStdString();
-    };
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-        if (b->window() == window && b->isVisible())
-            add(b->text());
-    for (QLabel *l : window->findChildren<QLabel *>())
-        if (l->window() == window && l->isVisible() && l->buddy())
-            add(l->text());
-    if (auto *bar = window->findChild<QMenuBar *>())
-        for (QAction *a : bar->actions())
-            add(a->text());
-}
-
-// At the window's minimum size every visible control lies wholly inside
-// it, and none covers another.
-inline void expectEveryControlShownAtMinimumSize(QWidget *window)
-{
-    window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
-    QApplication::processEvents();
-    const QRect room = window->rect();
-    std::vector<std::pair<QString, QRect>> placed;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (w->window() != window || !w->isVisible() || w->parentWidget() != window || qobject_cast<QMenuBar *>(w))
-            continue;
-        const QRect r = w->geometry();
-        EXPECT_TRUE(room.contains(r)) << w->objectName().toStdString() << " is cut off";
-        EXPECT_GT(r.width(), 0) << w->objectName().toStdString();
-        EXPECT_GT(r.height(), 0) << w->objectName().toStdString();
-        for (const auto &[name, other] : placed)
-            EXPECT_FALSE(other.intersects(r)) << name.toStdString() << " covers " << w->objectName().toStdString();
-        placed.emplace_back(w->objectName(), r);
-    }
-}
+// The window at its minimum size shows every control (controlsOutOfSight).
+void expectEveryControlShownAtMinimumSize(QWidget *window);
