@@ -98,11 +98,8 @@ inline const QString PrivilegeLabel = QStringLiteral("Privilege Level:");
 inline const QString PrivilegeAdmin = QStringLiteral("0 = Admin");
 inline const QString PrivilegeStandard = QStringLiteral("1 = Standard");
 inline const QString PrivilegeReadOnly = QStringLiteral("2 = Read Only");
-// Names that cannot become a user's queue, presence and folder files.
-inline const QString UserNameNotAFileName =
-    QStringLiteral("A user name cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".");
-// + the characters
-inline const QString UserNameOutsideCodePage1 = QStringLiteral("A user name cannot contain these characters: ");
+// How a refusal of a name names it (typedNameProblem).
+inline const QString UserNameKind = QStringLiteral("A user name");
 
 // ---- groups window and the "Add/Edit Group" dialog
 inline const QString GroupsCaption = QStringLiteral("Edit Groups");
@@ -121,10 +118,7 @@ inline const QString DeleteGroup1 = QStringLiteral("Are you sure you want to del
 inline const QString DeleteGroup2 = QStringLiteral(" group?");
 inline const QString GroupExists = QStringLiteral(
     "A group already exists with that name.  Choose another name, or edit that group instead.");
-inline const QString GroupNameNotAFileName =
-    QStringLiteral("A group name cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".");
-// + the characters
-inline const QString GroupNameOutsideCodePage1 = QStringLiteral("A group name cannot contain these characters: ");
+inline const QString GroupNameKind = QStringLiteral("A group name");
 // + the member file's path + PathEnd
 inline const QString DeleteGroupFileFailed1 = QStringLiteral("Error in EditGroupsForm: Unable to delete group file: \"");
 

@@ -112,10 +112,8 @@ QString CheckGroupDialog(const QString &name, const QStringList &members, bool t
         return texts::EnterGroupName;
     if (members.isEmpty())
         return texts::SelectMember;
-    if (!usableAsFileName(name))
-        return texts::GroupNameNotAFileName;
-    if (!fitsWindows1252(name))
-        return texts::GroupNameOutsideCodePage1 + charsOutsideWindows1252(name);
+    if (const QString problem = typedNameProblem(texts::GroupNameKind, name); !problem.isEmpty())
+        return problem;
     if (taken)
         return texts::GroupExists;
     return QString();

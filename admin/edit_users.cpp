@@ -3,7 +3,6 @@
 #include "admin/admin_texts.h"
 #include "directory/users.h"
 #include "directory/users_and_groups.h"
-#include "platform/codec.h"
 #include "store/helpers.h"
 
 #include <algorithm>
@@ -50,10 +49,8 @@ NewUserProblem CheckNewUser(const NewUserValues &v)
         return {Field::Password1, texts::PasswordsDoNotMatch};
     if (v.name.isEmpty())
         return {};
-    if (!usableAsFileName(v.name))
-        return {Field::UserName, texts::UserNameNotAFileName};
-    if (!fitsWindows1252(v.name))
-        return {Field::UserName, texts::UserNameOutsideCodePage1 + charsOutsideWindows1252(v.name)};
+    if (const QString problem = typedNameProblem(texts::UserNameKind, v.name); !problem.isEmpty())
+        return {Field::UserName, problem};
     return {};
 }
 

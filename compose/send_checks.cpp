@@ -10,19 +10,6 @@ namespace nv {
 
 namespace texts = compose_texts;
 
-QString quotedChars(const QString &chars)
-{
-    QStringList quoted;
-    for (qsizetype i = 0; i < chars.size(); ++i) {
-        qsizetype len = 1;
-        if (chars.at(i).isHighSurrogate() && i + 1 < chars.size() && chars.at(i + 1).isLowSurrogate())
-            len = 2;
-        quoted.append(QLatin1Char('"') + chars.mid(i, len) + QLatin1Char('"'));
-        i += len - 1;
-    }
-    return quoted.join(QStringLiteral(", "));
-}
-
 bool textCanBeSent(Ui &ui, const QStringList &body)
 {
     const QString outside = charsOutsideWindows1252(body.join(QLatin1Char('\n')));

@@ -10,9 +10,6 @@ namespace nv {
 class Ui;
 class Workstation;
 
-// Characters, each in double quotes, separated by ", ": "ł", "→".
-QString quotedChars(const QString &chars);
-
 // False, after a box naming the characters, when the message text holds
 // characters that cannot be sent; nothing is written then.
 bool textCanBeSent(Ui &ui, const QStringList &body);

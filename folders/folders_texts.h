@@ -34,11 +34,9 @@ inline const QString AddWrite2 = QStringLiteral(".mbx\".  Data was not saved.");
 // + the folder file's path + PathEnd; the folder is kept with its messages
 inline const QString DeleteFailed1 = QStringLiteral("Error encountered in DeleteFolder(): Unable to delete mailbox folder \"");
 
-// Names that cannot become a folder file, said where they are typed.
-inline const QString NameNotAFileName =
-    QStringLiteral("A folder name cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".");
-// + the characters
-inline const QString NameOutsideCodePage1 = QStringLiteral("A folder name cannot contain these characters: ");
+// Names that cannot become a folder file, said where they are typed
+// (typedNameProblem).
+inline const QString FolderNameKind = QStringLiteral("A folder name");
 inline const QString NameReserved =
     QStringLiteral("A folder name cannot begin with \"_I\", \"_O\" or \"_D\": those names are kept for each user's "
                    "read messages, Outbox and Deleted folder.");

@@ -27,10 +27,8 @@ QString NewFolderNameProblem(const Workstation &ws, const QString &name)
 {
     if (name.isEmpty())
         return QString();
-    if (!usableAsFileName(name))
-        return texts::NameNotAFileName;
-    if (!fitsWindows1252(name))
-        return texts::NameOutsideCodePage1 + charsOutsideWindows1252(name);
+    if (const QString problem = typedNameProblem(texts::FolderNameKind, name); !problem.isEmpty())
+        return problem;
     // A name the list would show otherwise, or not at all, stands for
     // somebody's read messages, Outbox or Deleted folder.
     if (FolderDisplayName(ws, name + kFolderExt) != name)

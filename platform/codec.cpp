@@ -1,5 +1,7 @@
 #include "platform/codec.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace nv {
@@ -64,6 +66,19 @@ QString charsOutsideWindows1252(const QString &text)
 }
 
 bool fitsWindows1252(const QString &text) { return charsOutsideWindows1252(text).isEmpty(); }
+
+QString quotedChars(const QString &chars)
+{
+    QStringList quoted;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        qsizetype len = 1;
+        if (chars.at(i).isHighSurrogate() && i + 1 < chars.size() && chars.at(i + 1).isLowSurrogate())
+            len = 2;
+        quoted.append(QLatin1Char('"') + chars.mid(i, len) + QLatin1Char('"'));
+        i += len - 1;
+    }
+    return quoted.join(QStringLiteral(", "));
+}
 
 QString upperCaseTyped(const QString &text)
 {

@@ -18,6 +18,9 @@ char toAnsiChar(QChar c);
 bool fitsWindows1252(const QString &text);
 // The characters of text that have none, each once, in order of appearance.
 QString charsOutsideWindows1252(const QString &text);
+// Characters, each in double quotes, separated by ", ": "ł", "→" (a
+// surrogate pair is one character). How a refusal lists them.
+QString quotedChars(const QString &chars);
 
 // Upper case as the name fields convert what is typed: every letter whose
 // capital Windows-1252 holds becomes that capital, one character for one

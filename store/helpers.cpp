@@ -1,7 +1,9 @@
 #include "store/helpers.h"
 
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "store/store_texts.h"
 
 #include <algorithm>
 
@@ -96,6 +98,18 @@ bool usableAsFileName(const QString &name)
         }
     }
     return true;
+}
+
+QString typedNameProblem(const QString &kindOfName, const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    if (!usableAsFileName(name))
+        return kindOfName + store_texts::NameNotAFileName;
+    const QString outside = charsOutsideWindows1252(name);
+    if (!outside.isEmpty())
+        return kindOfName + store_texts::NameCharsNotHeld + quotedChars(outside);
+    return QString();
 }
 
 QString bareFileName(const QString &stored)

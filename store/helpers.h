@@ -35,6 +35,13 @@ QString TrimSpaces(const QString &s);
 // "A*" would otherwise list and delete the messages of ANN and Admin).
 bool usableAsFileName(const QString &name);
 
+// Why a name typed for something stored under it (a user, a group, a
+// folder) cannot be taken, "" when it can: it must become a file name
+// (usableAsFileName) and the files must hold every character of it
+// (fitsWindows1252). kindOfName begins the text ("A folder name"). An empty
+// name is the caller's to refuse.
+QString typedNameProblem(const QString &kindOfName, const QString &name);
+
 // A TextFileName read from a record, as a bare file name: cut at NUL, the
 // part after the last '\' or '/'. "" when that names no file ("", ".", "..").
 // Names written by peers are never used as paths.

@@ -66,4 +66,11 @@ inline const QString QueueMsg26Open = QStringLiteral("Error 0015: File access er
 inline const QString QueueMsg20Open = QStringLiteral("Error 0014: File access error on message file");
 inline const QString QueueMsgInvalid = QStringLiteral("Error 0001: Invalid message file encountered.");
 
+// Names typed for a user, a group or a folder (typedNameProblem): the kind
+// of name ("A folder name") stands before each.
+inline const QString NameNotAFileName =
+    QStringLiteral(" cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".");
+// + the characters, each in double quotes
+inline const QString NameCharsNotHeld = QStringLiteral(" cannot contain these characters: ");
+
 } // namespace nv::store_texts

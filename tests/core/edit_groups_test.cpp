@@ -67,7 +67,7 @@ TEST(GroupDialog, OkNeedsANameAndAMember)
               "A group already exists with that name.  Choose another name, or edit that group instead.");
     EXPECT_EQ(CheckGroupDialog("A/B", {"ANN"}, false),
               "A group name cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".");
-    EXPECT_EQ(CheckGroupDialog("\u2603", {"ANN"}, false), "A group name cannot contain these characters: \u2603");
+    EXPECT_EQ(CheckGroupDialog("\u2603", {"ANN"}, false), "A group name cannot contain these characters: \"\u2603\"");
 }
 
 TEST_F(EditGroupsTest, TheDialogShowsTheMembersThatAreUsers)

@@ -108,7 +108,7 @@ TEST(EditUsers, TheDialogRefusesWhatCannotBeSaved)
          "A user name cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\"."},
         {values("..", 1, false), Field::UserName,
          "A user name cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\"."},
-        {values("J\u00f6rg\u2603\u2603", 1, false), Field::UserName, "A user name cannot contain these characters: \u2603"},
+        {values("J\u00f6rg\u2603\u2603", 1, false), Field::UserName, "A user name cannot contain these characters: \"\u2603\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.v.name.toStdString());

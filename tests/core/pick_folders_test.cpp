@@ -56,7 +56,7 @@ TEST_F(PickFoldersTest, AddingAFolder)
         {"w*", AddFolderResult::Status::Refused, "W*",
          "A folder name cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".", nullptr},
         {"caf\u00e9\u2713", AddFolderResult::Status::Refused, "CAF\u00c9\u2713",
-         "A folder name cannot contain these characters: \u2713", nullptr},
+         "A folder name cannot contain these characters: \"\u2713\"", nullptr},
         {"_ojohn", AddFolderResult::Status::Refused, "_OJOHN",
          "A folder name cannot begin with \"_I\", \"_O\" or \"_D\": those names are kept for each user's read "
          "messages, Outbox and Deleted folder.",
