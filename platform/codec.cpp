@@ -49,23 +49,41 @@ char toAnsiChar(QChar qc)
     return '?';
 }
 
+namespace {
+
+// Where text has its first character the code page cannot hold (a surrogate
+// pair never is in it), or text.size() when every one fits. One pass, no
+// allocation.
+qsizetype firstOutsideWindows1252(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF))
+            continue;
+        if (c.isHighSurrogate() || toAnsiChar(c) == '?')
+            return i;
+    }
+    return text.size();
+}
+
+} // namespace
+
 QString charsOutsideWindows1252(const QString &text)
 {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QString one(text.at(i));
-        // A surrogate pair is one character, and never in the code page.
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            one.append(text.at(++i));
-        else if (text.at(i) == u'?' || toAnsiChar(text.at(i)) != '?')
-            continue;
+    QString out; // stays empty, unallocated, while every character fits
+    QStringView rest(text);
+    for (qsizetype at = firstOutsideWindows1252(rest); at < rest.size(); at = firstOutsideWindows1252(rest)) {
+        // A surrogate pair is one character.
+        const qsizetype len = rest[at].isHighSurrogate() && at + 1 < rest.size() && rest[at + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView one = rest.mid(at, len);
         if (!out.contains(one))
             out.append(one);
+        rest = rest.mid(at + len);
     }
     return out;
 }
 
-bool fitsWindows1252(const QString &text) { return charsOutsideWindows1252(text).isEmpty(); }
+bool fitsWindows1252(const QString &text) { return firstOutsideWindows1252(text) == text.size(); }
 
 QString quotedChars(const QString &chars)
 {

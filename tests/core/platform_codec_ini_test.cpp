@@ -37,6 +37,17 @@ TEST(Codec, TellsWhichCharactersTheCodePageCannotHold)
     // Each once, in order; a surrogate pair is one character.
     EXPECT_EQ(nv::charsOutsideWindows1252(QString::fromUtf8("\xe2\x9c\x93" "a\xf0\x9f\x98\x80\xe2\x9c\x93?")),
               QString::fromUtf8("\xe2\x9c\x93\xf0\x9f\x98\x80"));
+    // "?", an undefined code passed through and Latin-1 fit; a lone half of
+    // a surrogate pair does not; the last character of a long text counts.
+    EXPECT_EQ(nv::charsOutsideWindows1252(QString("?") + QChar(0x81) + QChar(0xFF)), QString());
+    EXPECT_EQ(nv::charsOutsideWindows1252(QString("a") + QChar(0xD83D) + "b"), QString(QChar(0xD83D)));
+    const QString tail = QString::fromUtf8("K\xc3\xb6ln \xe2\x82\xac ").repeated(10000) + QChar(0x2192);
+    EXPECT_EQ(nv::charsOutsideWindows1252(tail), QString(QChar(0x2192)));
+    EXPECT_FALSE(nv::fitsWindows1252(tail));
+    EXPECT_TRUE(nv::fitsWindows1252(tail.chopped(1)));
+    // How a refusal lists them.
+    EXPECT_EQ(nv::quotedChars(QString::fromUtf8("\xe2\x9c\x93\xf0\x9f\x98\x80")),
+              QString::fromUtf8("\"\xe2\x9c\x93\", \"\xf0\x9f\x98\x80\""));
 }
 
 namespace {
