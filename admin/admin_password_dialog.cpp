@@ -4,6 +4,7 @@
 #include "admin/qt_password_edit.h"
 #include "platform/help_contexts.h"
 #include "platform/qt_keyboard.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 
@@ -17,17 +18,6 @@
 
 namespace nv {
 
-namespace {
-
-QLabel *label(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-} // namespace
-
 TfrmAdminPassword::TfrmAdminPassword(Ui &ui, QWidget *parent) : QDialog(parent), m_ui(ui)
 {
     setObjectName(QStringLiteral("frmAdminPassword"));
@@ -37,22 +27,22 @@ TfrmAdminPassword::TfrmAdminPassword(Ui &ui, QWidget *parent) : QDialog(parent),
     setModal(true);
 
     auto *top = new QVBoxLayout(this);
-    top->addWidget(label(this, QStringLiteral("Label1"), QStringLiteral("Please enter a password")));
-    top->addWidget(label(this, QStringLiteral("Label2"), QStringLiteral("for \"Admin\" user:")));
+    top->addWidget(namedLabel(this, "Label1", QStringLiteral("Please enter a password")));
+    top->addWidget(namedLabel(this, "Label2", QStringLiteral("for \"Admin\" user:")));
 
     auto *grid = new QGridLayout;
     PasswordFld1 = passwordEdit(this, QStringLiteral("PasswordFld1"));
     PasswordFld2 = passwordEdit(this, QStringLiteral("PasswordFld2"));
-    auto *l3 = label(this, QStringLiteral("Label3"), admin_texts::PasswordLabel);
-    auto *l4 = label(this, QStringLiteral("Label4"), admin_texts::ReenterPasswordLabel);
+    auto *l3 = namedLabel(this, "Label3", admin_texts::PasswordLabel);
+    auto *l4 = namedLabel(this, "Label4", admin_texts::ReenterPasswordLabel);
     l3->setBuddy(PasswordFld1);
     l4->setBuddy(PasswordFld2);
     grid->addWidget(l3, 0, 0);
     grid->addWidget(PasswordFld1, 1, 0);
     grid->addWidget(l4, 2, 0);
     grid->addWidget(PasswordFld2, 3, 0);
-    grid->addWidget(label(this, QStringLiteral("Label5"), admin_texts::PrivilegeLabel), 0, 1);
-    grid->addWidget(label(this, QStringLiteral("Label6"), admin_texts::PrivilegeAdmin), 1, 1);
+    grid->addWidget(namedLabel(this, "Label5", admin_texts::PrivilegeLabel), 0, 1);
+    grid->addWidget(namedLabel(this, "Label6", admin_texts::PrivilegeAdmin), 1, 1);
     top->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "directory/users_and_groups.h"
 #include "platform/help_contexts.h"
 #include "platform/qt_keyboard.h"
+#include "platform/qt_widgets.h"
 #include "platform/qt_window_geometry.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
@@ -22,25 +23,6 @@ namespace nv {
 
 namespace texts = admin_texts;
 
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QAction *item(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-} // namespace
-
 TEditUsersForm::TEditUsersForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
     : QDialog(parent), m_ws(ws), m_dir(dir)
 {
@@ -52,12 +34,12 @@ TEditUsersForm::TEditUsersForm(Workstation &ws, UsersAndGroups &dir, QWidget *pa
     m_menuBar->setNativeMenuBar(false);
     QMenu *file = m_menuBar->addMenu(texts::FileMenu);
     file->setObjectName(QStringLiteral("File1"));
-    Ok1 = item(file, "Ok1", texts::OkItem);
-    Cancel1 = item(file, "Cancel1", texts::CancelItem);
+    Ok1 = menuItem(file, "Ok1", texts::OkItem);
+    Cancel1 = menuItem(file, "Cancel1", texts::CancelItem);
     QMenu *edit = m_menuBar->addMenu(texts::EditMenu);
     edit->setObjectName(QStringLiteral("Edit1"));
-    Add1 = item(edit, "Add1", texts::AddCaption);
-    Delete1 = item(edit, "Delete1", texts::DeleteCaption);
+    Add1 = menuItem(edit, "Add1", texts::AddCaption);
+    Delete1 = menuItem(edit, "Delete1", texts::DeleteCaption);
 
     UserListBox = new QListWidget(this);
     UserListBox->setObjectName(QStringLiteral("UserListBox"));
@@ -65,12 +47,12 @@ TEditUsersForm::TEditUsersForm(Workstation &ws, UsersAndGroups &dir, QWidget *pa
     const int lineWidth = UserListBox->fontMetrics().horizontalAdvance(QString(kUserLineWidth + 3, QLatin1Char('M')));
     UserListBox->setMinimumSize(lineWidth + 24, 120);
 
-    OKBtn = button(this, "OKBtn", texts::OkCaption);
+    OKBtn = pushButton(this, "OKBtn", texts::OkCaption);
     OKBtn->setDefault(true);
-    CancelBtn = button(this, "CancelBtn", texts::CancelCaption);
-    AddBtn = button(this, "AddBtn", texts::AddCaption);
-    EditBtn = button(this, "EditBtn", texts::EditCaption);
-    DeleteBtn = button(this, "DeleteBtn", texts::DeleteCaption);
+    CancelBtn = pushButton(this, "CancelBtn", texts::CancelCaption);
+    AddBtn = pushButton(this, "AddBtn", texts::AddCaption);
+    EditBtn = pushButton(this, "EditBtn", texts::EditCaption);
+    DeleteBtn = pushButton(this, "DeleteBtn", texts::DeleteCaption);
 
     auto *grid = new QGridLayout(this);
     grid->setMenuBar(m_menuBar);

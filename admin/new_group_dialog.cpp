@@ -3,6 +3,7 @@
 #include "admin/admin_texts.h"
 #include "platform/help_contexts.h"
 #include "platform/qt_keyboard.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 
 #include <QGridLayout>
@@ -19,28 +20,12 @@ namespace texts = admin_texts;
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QListWidget *nameList(QWidget *parent, const char *name)
 {
     auto *l = new QListWidget(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
     l->setMinimumSize(150, 180);
-    return l;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setBuddy(buddy);
     return l;
 }
 
@@ -57,16 +42,16 @@ TNewGroupForm::TNewGroupForm(Ui &ui, QWidget *parent) : QDialog(parent), m_ui(ui
     NewGroupFld->setMaxLength(kNewGroupNameMax);
     AvailableUsersList = nameList(this, "AvailableUsersList");
     MembersList = nameList(this, "MembersList");
-    IncludeBtn = button(this, "IncludeBtn", texts::IncludeCaption);
-    IncAllBtn = button(this, "IncAllBtn", texts::IncludeAllCaption);
-    ExcludeBtn = button(this, "ExcludeBtn", texts::ExcludeCaption);
-    ExAllBtn = button(this, "ExAllBtn", texts::ExcludeAllCaption);
-    OKBtn = button(this, "OKBtn", texts::DialogOk);
+    IncludeBtn = pushButton(this, "IncludeBtn", texts::IncludeCaption);
+    IncAllBtn = pushButton(this, "IncAllBtn", texts::IncludeAllCaption);
+    ExcludeBtn = pushButton(this, "ExcludeBtn", texts::ExcludeCaption);
+    ExAllBtn = pushButton(this, "ExAllBtn", texts::ExcludeAllCaption);
+    OKBtn = pushButton(this, "OKBtn", texts::DialogOk);
     OKBtn->setDefault(true);
-    CancelBtn = button(this, "CancelBtn", texts::DialogCancel);
+    CancelBtn = pushButton(this, "CancelBtn", texts::DialogCancel);
 
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(label(this, "Label1", texts::GroupNameLabel, NewGroupFld));
+    nameRow->addWidget(namedLabel(this, "Label1", texts::GroupNameLabel, NewGroupFld));
     nameRow->addWidget(NewGroupFld, 1);
 
     auto *moves = new QVBoxLayout;
@@ -78,10 +63,10 @@ TNewGroupForm::TNewGroupForm(Ui &ui, QWidget *parent) : QDialog(parent), m_ui(ui
     moves->addStretch();
 
     auto *lists = new QGridLayout;
-    lists->addWidget(label(this, "Label2", texts::AvailableUsersLabel, AvailableUsersList), 0, 0);
+    lists->addWidget(namedLabel(this, "Label2", texts::AvailableUsersLabel, AvailableUsersList), 0, 0);
     lists->addWidget(AvailableUsersList, 1, 0);
     lists->addLayout(moves, 1, 1);
-    lists->addWidget(label(this, "Label3", texts::GroupMembersLabel, MembersList), 0, 2);
+    lists->addWidget(namedLabel(this, "Label3", texts::GroupMembersLabel, MembersList), 0, 2);
     lists->addWidget(MembersList, 1, 2);
 
     auto *buttons = new QHBoxLayout;

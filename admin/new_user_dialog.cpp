@@ -4,6 +4,7 @@
 #include "admin/qt_password_edit.h"
 #include "platform/help_contexts.h"
 #include "platform/qt_keyboard.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -18,19 +19,6 @@
 namespace nv {
 
 namespace texts = admin_texts;
-
-namespace {
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
-} // namespace
 
 TNewUserForm::TNewUserForm(Ui &ui, QWidget *parent) : QDialog(parent), m_ui(ui)
 {
@@ -50,18 +38,18 @@ TNewUserForm::TNewUserForm(Ui &ui, QWidget *parent) : QDialog(parent), m_ui(ui)
     PrivilegeBox->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
 
     auto *grid = new QGridLayout;
-    grid->addWidget(label(this, "Label1", texts::NewUserNameLabel, editUserName), 0, 0);
+    grid->addWidget(namedLabel(this, "Label1", texts::NewUserNameLabel, editUserName), 0, 0);
     grid->addWidget(editUserName, 1, 0);
-    grid->addWidget(label(this, "Label2", texts::PasswordLabel, PasswordFld1), 2, 0);
+    grid->addWidget(namedLabel(this, "Label2", texts::PasswordLabel, PasswordFld1), 2, 0);
     grid->addWidget(PasswordFld1, 3, 0);
-    grid->addWidget(label(this, "Label3", texts::ReenterPasswordLabel, PasswordFld2), 4, 0);
+    grid->addWidget(namedLabel(this, "Label3", texts::ReenterPasswordLabel, PasswordFld2), 4, 0);
     grid->addWidget(PasswordFld2, 5, 0);
     grid->addWidget(chkUsePassword, 6, 0);
-    grid->addWidget(label(this, "Label4", texts::PrivilegeLabel, PrivilegeBox), 0, 1);
+    grid->addWidget(namedLabel(this, "Label4", texts::PrivilegeLabel, PrivilegeBox), 0, 1);
     grid->addWidget(PrivilegeBox, 1, 1, Qt::AlignLeft);
-    grid->addWidget(label(this, "Label5", texts::PrivilegeAdmin), 2, 1);
-    grid->addWidget(label(this, "Label6", texts::PrivilegeStandard), 3, 1);
-    grid->addWidget(label(this, "Label7", texts::PrivilegeReadOnly), 4, 1);
+    grid->addWidget(namedLabel(this, "Label5", texts::PrivilegeAdmin), 2, 1);
+    grid->addWidget(namedLabel(this, "Label6", texts::PrivilegeStandard), 3, 1);
+    grid->addWidget(namedLabel(this, "Label7", texts::PrivilegeReadOnly), 4, 1);
     grid->setColumnMinimumWidth(0, 180);
     grid->setHorizontalSpacing(24);
 

@@ -7,6 +7,7 @@
 #include "mainwin/settings.h"
 #include "platform/help_contexts.h"
 #include "platform/qt_keyboard.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "store/folders.h"
@@ -32,33 +33,12 @@ namespace {
 
 constexpr int kDirFieldMax = 126;
 
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The older window's check boxes have their text on the left.
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
 {
     auto *c = named(new QCheckBox(caption, parent), name);
     c->setLayoutDirection(Qt::RightToLeft);
     return c;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy = nullptr)
-{
-    auto *l = named(new QLabel(text, parent), name);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
 }
 
 } // namespace
@@ -81,7 +61,7 @@ void TEditSettingsForm::buildMenus()
     m_menuBar = named(new QMenuBar(this), "MainMenu1");
     m_menuBar->setNativeMenuBar(false);
     QMenu *file = named(m_menuBar->addMenu(texts::FileMenu), "File1");
-    auto add = [file](const char *name, const QString &caption) { return named(file->addAction(caption), name); };
+    auto add = [file](const char *name, const QString &caption) { return menuItem(file, name, caption); };
     SaveasDefault1 = add("SaveasDefault1", texts::SaveAsDefaultItem);
     LoadDefaultSettings1 = add("LoadDefaultSettings1", texts::LoadDefaultItem);
     Save1 = add("Save1", texts::SaveItem);
@@ -97,15 +77,15 @@ void TEditSettingsForm::buildControls()
 {
     UserList = named(new QComboBox(this), "UserList");
     UserList->setMinimumContentsLength(16);
-    AddUserBtn = button(this, "AddUserBtn", texts::AddUserCaption);
+    AddUserBtn = pushButton(this, "AddUserBtn", texts::AddUserCaption);
     NetworkDirField = named(new QLineEdit(this), "NetworkDirField");
     NetworkDirField->setMaxLength(kDirFieldMax);
     NetworkDirField->setMinimumWidth(320);
     NetworkDirField->installEventFilter(this);
-    BrowseNetBtn = button(this, "BrowseNetBtn", texts::BrowseCaption);
+    BrowseNetBtn = pushButton(this, "BrowseNetBtn", texts::BrowseCaption);
     LocalDirField = named(new QLineEdit(this), "LocalDirField");
     LocalDirField->setMaxLength(kDirFieldMax);
-    BrowseLocalBtn = button(this, "BrowseLocalBtn", texts::BrowseCaption);
+    BrowseLocalBtn = pushButton(this, "BrowseLocalBtn", texts::BrowseCaption);
     MsgFreqField = named(new QLineEdit(this), "MsgFreqField");
     MsgFreqField->setMaximumWidth(80);
     AutoPopUpCBox = checkBox(this, "AutoPopUpCBox", texts::AutoPopUpCaption);
@@ -113,34 +93,34 @@ void TEditSettingsForm::buildControls()
     SoundList = named(new QComboBox(this), "SoundList");
     SoundList->addItems({texts::SoundDefault, texts::SoundAsterisk, texts::SoundExclamation, texts::SoundHand,
                          texts::SoundQuestion});
-    TestSoundBtn = button(this, "TestSoundBtn", texts::TestCaption);
+    TestSoundBtn = pushButton(this, "TestSoundBtn", texts::TestCaption);
     OutboxCBox = checkBox(this, "OutboxCBox", texts::OutboxCaption);
-    ClearOutboxBtn = button(this, "ClearOutboxBtn", texts::ClearOutboxCaption);
+    ClearOutboxBtn = pushButton(this, "ClearOutboxBtn", texts::ClearOutboxCaption);
     DeletedCBox = checkBox(this, "DeletedCBox", texts::DeletedCaption);
     InboxCBox = checkBox(this, "InboxCBox", texts::InboxCaption);
     StartMinimizedCBox = checkBox(this, "StartMinimizedCBox", texts::StartMinimizedCaption);
-    SaveBtn = button(this, "SaveBtn", texts::OkCaption);
+    SaveBtn = pushButton(this, "SaveBtn", texts::OkCaption);
     SaveBtn->setDefault(true);
-    ExitBtn = button(this, "ExitBtn", texts::CancelCaption);
+    ExitBtn = pushButton(this, "ExitBtn", texts::CancelCaption);
 
     auto *grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(label(this, "Label1", texts::CurrentUserLabel, UserList), row, 0);
+    grid->addWidget(namedLabel(this, "Label1", texts::CurrentUserLabel, UserList), row, 0);
     auto *userRow = new QHBoxLayout;
     userRow->addWidget(UserList);
     userRow->addWidget(AddUserBtn);
     userRow->addStretch();
     grid->addLayout(userRow, row++, 1, 1, 2);
-    grid->addWidget(label(this, "Label2", texts::NetworkDirLabel, NetworkDirField), row, 0);
+    grid->addWidget(namedLabel(this, "Label2", texts::NetworkDirLabel, NetworkDirField), row, 0);
     grid->addWidget(NetworkDirField, row, 1);
     grid->addWidget(BrowseNetBtn, row++, 2);
-    grid->addWidget(label(this, "Label3", texts::LocalDirLabel, LocalDirField), row, 0);
+    grid->addWidget(namedLabel(this, "Label3", texts::LocalDirLabel, LocalDirField), row, 0);
     grid->addWidget(LocalDirField, row, 1);
     grid->addWidget(BrowseLocalBtn, row++, 2);
-    grid->addWidget(label(this, "Label4", texts::MsgFreqLabel, MsgFreqField), row, 0);
+    grid->addWidget(namedLabel(this, "Label4", texts::MsgFreqLabel, MsgFreqField), row, 0);
     auto *freqRow = new QHBoxLayout;
     freqRow->addWidget(MsgFreqField);
-    freqRow->addWidget(label(this, "Label5", texts::SecondsLabel));
+    freqRow->addWidget(namedLabel(this, "Label5", texts::SecondsLabel));
     freqRow->addStretch();
     grid->addLayout(freqRow, row++, 1, 1, 2);
     grid->setRowMinimumHeight(row++, 8);
@@ -149,7 +129,7 @@ void TEditSettingsForm::buildControls()
     options->addWidget(AutoPopUpCBox, 0, 0, Qt::AlignLeft);
     options->addWidget(BeepOnNewCBox, 1, 0, Qt::AlignLeft);
     auto *soundRow = new QHBoxLayout;
-    soundRow->addWidget(label(this, "Label6", texts::SoundLabel, SoundList));
+    soundRow->addWidget(namedLabel(this, "Label6", texts::SoundLabel, SoundList));
     soundRow->addWidget(SoundList);
     soundRow->addWidget(TestSoundBtn);
     soundRow->addStretch();

@@ -3,6 +3,7 @@
 #include "compose/compose_texts.h"
 #include "compose/qt_compose_frame.h"
 #include "platform/ui.h"
+#include "platform/qt_keyboard.h"
 #include "platform/qt_widgets.h"
 #include "platform/workstation.h"
 #include "reading/read_msg.h"
@@ -50,6 +51,7 @@ TfrmCreateMsgMulti::TfrmCreateMsgMulti(Workstation &ws, UsersAndGroups &dir, QWi
 {
     setObjectName(QStringLiteral("frmCreateMsgMulti"));
     setWindowTitle(ctexts::MultiCaption);
+    addHelpKey(this, ws.ui, kHelpContext);
     buildControls();
     setFixedSize(kClientWidth, kClientHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -228,9 +230,6 @@ void TfrmCreateMsgMulti::showEvent(QShowEvent *e)
 void TfrmCreateMsgMulti::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
-    case Qt::Key_F1:
-        m_ws.ui.help(kHelpContext);
-        return;
     case Qt::Key_Enter:
     case Qt::Key_Return:
         // A button pressed with Enter does what it says.

@@ -4,6 +4,7 @@
 #include "compose/spell_check_dialog.h"
 #include "mainwin/main_texts.h"
 #include "platform/ini_profile.h"
+#include "platform/qt_keyboard.h"
 #include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
@@ -25,11 +26,12 @@ namespace ctexts = compose_texts;
 namespace rtexts = reading_texts;
 
 ComposeFrame::ComposeFrame(Workstation &ws, SpellContext &spell, const Setup &setup, QWidget *parent)
-    : QDialog(parent), m_ws(ws), m_spell(spell), m_iniSection(setup.iniSection), m_helpContext(setup.helpContext)
+    : QDialog(parent), m_ws(ws), m_spell(spell), m_iniSection(setup.iniSection)
 {
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(setup.caption);
     setSizeGripEnabled(true);
+    addHelpKey(this, ws.ui, setup.helpContext);
     buildMenus(setup);
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("ClientArea"));
@@ -149,9 +151,6 @@ void ComposeFrame::resizeEvent(QResizeEvent *e)
 void ComposeFrame::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
-    case Qt::Key_F1:
-        m_ws.ui.help(m_helpContext);
-        return;
     case Qt::Key_Enter:
     case Qt::Key_Return:
         if (e->modifiers() & ~Qt::KeypadModifier)

@@ -78,7 +78,6 @@ private:
 
     SpellContext &m_spell;
     QString m_iniSection;
-    int m_helpContext;
     bool m_creating = true;
     QSize m_lastSize;
     std::function<void()> m_about;

@@ -5,6 +5,7 @@
 #include "folders/pick_folders.h"
 #include "platform/help_contexts.h"
 #include "platform/qt_keyboard.h"
+#include "platform/qt_widgets.h"
 #include "platform/qt_window_geometry.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
@@ -21,18 +22,6 @@
 namespace nv {
 
 namespace texts = folders_texts;
-
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TFoldersForm::TFoldersForm(Workstation &ws, QWidget *parent) : QDialog(parent), m_ws(ws)
 {
@@ -58,11 +47,11 @@ TFoldersForm::TFoldersForm(Workstation &ws, QWidget *parent) : QDialog(parent), 
     FoldersList = new QListWidget(this);
     FoldersList->setObjectName(QStringLiteral("FoldersList"));
     FoldersList->setMinimumSize(120, 96);
-    OKBtn = button(this, "OKBtn", texts::OkCaption);
+    OKBtn = pushButton(this, "OKBtn", texts::OkCaption);
     OKBtn->setDefault(true); // Enter chooses, in the list too
-    CancelBtn = button(this, "CancelBtn", texts::CancelCaption);
-    AddBtn = button(this, "AddBtn", texts::AddCaption);
-    DeleteBtn = button(this, "DeleteBtn", texts::DeleteCaption);
+    CancelBtn = pushButton(this, "CancelBtn", texts::CancelCaption);
+    AddBtn = pushButton(this, "AddBtn", texts::AddCaption);
+    DeleteBtn = pushButton(this, "DeleteBtn", texts::DeleteCaption);
 
     auto *grid = new QGridLayout(this);
     grid->setMenuBar(m_menuBar);

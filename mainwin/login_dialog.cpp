@@ -1,6 +1,7 @@
 #include "mainwin/login_dialog.h"
 
 #include "mainwin/main_texts.h"
+#include "platform/qt_keyboard.h"
 #include "platform/qt_widgets.h"
 #include "platform/ui.h"
 
@@ -20,6 +21,7 @@ TLoginDlg::TLoginDlg(Ui &ui, QWidget *parent)
 {
     setObjectName(QStringLiteral("LoginDlg"));
     setWindowTitle(texts::LoginCaption);
+    addHelpKey(this, ui, kHelpContext);
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
@@ -72,15 +74,6 @@ bool TLoginDlg::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate && isVisible())
         FormActivate();
     return QDialog::event(e);
-}
-
-void TLoginDlg::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F1) {
-        m_ui.help(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace nv

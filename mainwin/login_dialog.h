@@ -29,7 +29,6 @@ public:
 
 protected:
     bool event(QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     Ui &m_ui;

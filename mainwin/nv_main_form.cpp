@@ -767,64 +767,60 @@ bool TNvMainForm::showSettingsWindow()
 
 void TNvMainForm::EditUsers()
 {
-    Timer1->stop();
-    showUsersWindow();
-    SetPrivileges();
-    Timer1->start();
-    focusMinimize();
+    runCommand(
+        [this] {
+            showUsersWindow();
+            SetPrivileges();
+        },
+        false);
 }
 
 void TNvMainForm::EditGroups()
 {
-    Timer1->stop();
-    groupsWindow()->execute();
-    LoadUsers(m_ws, m_dir);
-    SetCurrentUser(m_ws, m_dir);
-    SetPrivileges();
-    Timer1->start();
-    focusMinimize();
+    runCommand(
+        [this] {
+            groupsWindow()->execute();
+            LoadUsers(m_ws, m_dir);
+            SetCurrentUser(m_ws, m_dir);
+            SetPrivileges();
+        },
+        false);
 }
 
 void TNvMainForm::EditSettings()
 {
-    Timer1->stop();
-    showSettingsWindow();
-    refreshFolders();
-    SetPrivileges();
-    SetTimers();
-    Timer1->start();
-    focusMinimize();
+    runCommand([this] {
+        showSettingsWindow();
+        SetPrivileges();
+        SetTimers();
+    });
 }
 
 void TNvMainForm::EditFolders()
 {
-    Timer1->stop();
-    const QListWidgetItem *item = FolderList->currentItem();
-    const auto chosen = foldersWindow()->pickFolder(item ? item->text() : QString());
-    if (chosen)
-        m_ws.settings.LastFolder = *chosen; // whole: a folder name is never cut
-    refreshFolders();
-    Timer1->start();
-    focusMinimize();
+    runCommand([this] {
+        const QListWidgetItem *item = FolderList->currentItem();
+        const auto chosen = foldersWindow()->pickFolder(item ? item->text() : QString());
+        if (chosen)
+            m_ws.settings.LastFolder = *chosen; // whole: a folder name is never cut
+    });
 }
 
 void TNvMainForm::ImportFolderCmd()
 {
-    Timer1->stop();
-    const QString mailbox = m_ws.mailboxDir();
-    const QString path = m_chooseExportFile
-                             ? m_chooseExportFile(mailbox)
-                             : QFileDialog::getOpenFileName(this, QString(), mailbox, import_texts::ExportFilter);
-    if (!path.isEmpty()) {
+    runCommand([this] {
+        const QString mailbox = m_ws.mailboxDir();
+        const QString path = m_chooseExportFile
+                                 ? m_chooseExportFile(mailbox)
+                                 : QFileDialog::getOpenFileName(this, QString(), mailbox, import_texts::ExportFilter);
+        if (path.isEmpty())
+            return;
         // A folder of that name is replaced only when the user says so.
         const QString folder = ImportFolderName(path);
         if (!m_ws.files.exists(FolderFilePath(m_ws, folder))
             || m_ws.ui.askYesNo(MsgKind::Confirmation, OverwriteQuestion(folder, true)))
             ImportFolder(m_ws, path);
-    }
-    refreshFolders();
-    Timer1->start();
-    focusMinimize();
+    });
 }
 
 void TNvMainForm::showAbout()

@@ -1,11 +1,35 @@
 #include "platform/qt_widgets.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace nv {
+
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
+{
+    return named(menu->addAction(caption), name);
+}
 
 QIcon glyphIcon(const QString &glyph, const QColor &color, int size)
 {

@@ -7,6 +7,10 @@
 #include <QSize>
 #include <QString>
 
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -18,6 +22,16 @@ template <class W> W *named(W *w, const char *name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// A push button that never becomes the default button by having the focus:
+// Enter goes on to the window's own default button.
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption);
+
+// A label; its mnemonic takes the focus to buddy.
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy = nullptr);
+
+// An item of a menu.
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption);
 
 QIcon glyphIcon(const QString &glyph, const QColor &color, int size = 28);
 

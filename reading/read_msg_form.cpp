@@ -3,6 +3,8 @@
 #include "directory/privileges.h"
 #include "platform/help_contexts.h"
 #include "platform/ini_profile.h"
+#include "platform/qt_keyboard.h"
+#include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/msg_report.h"
@@ -40,12 +42,6 @@ constexpr int kMessageTop = 160;
 constexpr int kUrgentWidth = 69;
 constexpr int kRightColumnWidth = 120;
 
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w = 44)
 {
     auto *l = named(new QLabel(text, parent), name);
@@ -67,6 +63,7 @@ TReadMsgForm::TReadMsgForm(Workstation &ws, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("ReadMsgForm"));
     setWindowTitle(rtexts::ReadMsgCaption);
+    addHelpKey(this, ws.ui, help::ReadMsg);
     setSizeGripEnabled(true);
     buildMenus();
     buildControls();
@@ -438,10 +435,6 @@ void TReadMsgForm::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
         e->accept(); // no cancel button: Esc leaves nothing
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        m_ws.ui.help(help::ReadMsg);
         return;
     }
     QDialog::keyPressEvent(e);

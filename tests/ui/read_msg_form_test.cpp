@@ -2,6 +2,7 @@
 
 #include "platform/ini_profile.h"
 #include "support/reading_fixture.h"
+#include "window_checks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -395,5 +396,16 @@ TEST_F(ReadMsgFormTest, GeometryComesFromAndGoesToTheSettingsFile)
 
     form->resizeOuter(400, 150); // too low for the text: a sliver of it stays
     EXPECT_EQ(msg->height(), 22);
+    form->hide();
+}
+
+TEST_F(ReadMsgFormTest, F1OpensItsHelpAndEscLeavesNothing)
+{
+    make().fill(sample(), true);
+    ASSERT_TRUE(showActive(form.get()));
+    QTest::keyClick(find<QPlainTextEdit>("InMessage"), Qt::Key_F1);
+    EXPECT_EQ(st.ui.helpContexts, std::vector<int>{240});
+    QTest::keyClick(find<QPlainTextEdit>("InMessage"), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
     form->hide();
 }
