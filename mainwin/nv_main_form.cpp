@@ -497,7 +497,7 @@ void TNvMainForm::folderListClicked()
     QListWidgetItem *item = FolderList->currentItem();
     if (!item)
         return;
-    m_ws.settings.LastFolder = item->text().left(13);
+    m_ws.settings.LastFolder = item->text();
     showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
 }
 
@@ -507,18 +507,17 @@ void TNvMainForm::runStartUp()
     Timer2->stop();
     const StartUpResult r = RunStartUp(m_ws, m_dir, m_shown);
     m_quit = r.outcome == StartUpResult::Outcome::Abandoned;
-    if (m_quit) {
+    if (r.outcome != StartUpResult::Outcome::Started) {
+        // Abandoned, or the users or groups could not be loaded (reported):
+        // the program ends rather than stay open without polling.
+        m_closing = r.outcome == StartUpResult::Outcome::Closing;
         endProgram();
         return;
     }
     VersionFld->setText(VersionText(m_ws.Client));
-    if (r.outcome == StartUpResult::Outcome::Closing) {
-        m_closing = true;
-    } else {
-        showFolders(r.folders);
-        SetTimers();
-        Timer1->start();
-    }
+    showFolders(r.folders);
+    SetTimers();
+    Timer1->start();
     gridList->setFocus();
     if (r.minimize)
         minimizeApp();
