@@ -329,7 +329,7 @@ void TReadMsgForm::SendReceipt()
 {
     const QString reader = m_ws.settings.UserName;
     ReceiptMsg->setPlainText(ReceiptLines(reader, m_msg.InMessage).join(QLatin1Char('\n')));
-    const ReceiptResult r = nv::SendReceipt(m_ws, reader, m_msg.SentFrom, m_msg.InMessage);
+    const ReceiptResult r = read_msg::SendReceiptFor(m_ws, m_msg, m_receiptReports);
     if (r.status == ReceiptResult::Sent) {
         m_outcome.receiptSent = true;
         ReceiptMsgFld->setText(rtexts::ReceiptSentText);
@@ -357,7 +357,12 @@ void TReadMsgForm::SaveToFolder()
     const std::optional<QString> folder = m_pickFolder();
     if (!folder)
         return;
-    if (read_msg::WriteMsgToFolder(m_ws, *folder, m_msg) != FolderWrite::Written)
+    const FolderWrite w = read_msg::WriteMsgToFolder(m_ws, *folder, m_msg);
+    if (w == FolderWrite::Gone) {
+        closeByCommand(); // filed by another copy of the user's meanwhile: nothing more to do here
+        return;
+    }
+    if (w != FolderWrite::Written)
         return; // not saved: the message stays where it is listed, the window open
     m_outcome.left = ReadOutcome::Left::Saved;
     closeByCommand();
@@ -365,7 +370,12 @@ void TReadMsgForm::SaveToFolder()
 
 void TReadMsgForm::btnMarkAsReadClick()
 {
-    if (read_msg::WriteMsgToFolder(m_ws, m_ws.InboxBase, m_msg) != FolderWrite::Written)
+    const FolderWrite w = read_msg::WriteMsgToFolder(m_ws, m_ws.InboxBase, m_msg);
+    if (w == FolderWrite::Gone) {
+        closeByCommand();
+        return;
+    }
+    if (w != FolderWrite::Written)
         return; // not written to the read-inbox: it stays new, the window open
     m_outcome.left = ReadOutcome::Left::MarkedAsRead;
     closeByCommand();

@@ -112,6 +112,7 @@ private:
     bool Closing = false;
     bool Creating = false;
     int QuickReplyCount = 0;
+    ReportedOnce m_receiptReports; // receipts that did not go out, said once a run
     QSize m_lastSize;
     ReplyHandler m_reply;
     FolderPicker m_pickFolder;

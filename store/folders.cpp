@@ -624,6 +624,21 @@ bool HoldsQueueMsg(Workstation &ws, const TMsgInfoRec &record, const TMsgInfoRec
     return bytes && *bytes == queueText;
 }
 
+bool FolderHoldsQueueMsg(Workstation &ws, const QString &folder, const TMsgInfoRec &queueMsg,
+                         const QByteArray &queueText)
+{
+    if (!dirIsSet(ws.LocalDir) || !usableAsFileName(FolderBaseName(ws, folder)))
+        return false;
+    const QString path = FolderFilePath(ws, folder);
+    const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
+    if (!bytes)
+        return false;
+    for (const ConvertedMsg &m : parseFolderFile(*bytes).msgs)
+        if (HoldsQueueMsg(ws, m.rec, queueMsg, queueText))
+            return true;
+    return false;
+}
+
 bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &inlineText)
 {
     const QString mailbox = ws.mailboxDir();

@@ -158,6 +158,13 @@ bool FolderTakesRecords(Workstation &ws, const QString &folder);
 bool HoldsQueueMsg(Workstation &ws, const TMsgInfoRec &record, const TMsgInfoRec &queueMsg,
                    const QByteArray &queueText);
 
+// Whether the folder file of folder (a display name) holds a copy of the
+// queue message already (HoldsQueueMsg): filing a message is done once,
+// however often it is tried. Nothing is reported; a folder that cannot be
+// read holds nothing.
+bool FolderHoldsQueueMsg(Workstation &ws, const QString &folder, const TMsgInfoRec &queueMsg,
+                         const QByteArray &queueText);
+
 // Appends queueMsg, the message the poll has just read, to the folder
 // "Inbox" with a copy of its text (the queue text file's, or inlineText for
 // a message that carried its text inside) in a text file of the queue text

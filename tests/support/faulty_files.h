@@ -27,6 +27,10 @@ public:
     // order. Reading it still works.
     QByteArray failPathContaining;
     int pathErrno = EIO;
+    // Deleting a file whose path contains this fails with unlinkErrno (a
+    // sticky-bit directory, a read-only share).
+    QByteArray refuseUnlinkContaining;
+    int unlinkErrno = EPERM;
     // An open for writing of a file without write permission bits fails
     // with EACCES, as it does for anyone but root.
     bool readOnlyBitsHold = false;
@@ -237,6 +241,10 @@ protected:
     int sysUnlink(const QByteArray &path) override
     {
         ++unlinks;
+        if (!refuseUnlinkContaining.isEmpty() && path.contains(refuseUnlinkContaining)) {
+            errno = unlinkErrno;
+            return -1;
+        }
         return nv::Files::sysUnlink(path);
     }
     int sysMkdir(const QByteArray &path, int mode) override

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -313,6 +314,41 @@ TEST_F(ReadMsgFormTest, AReceiptThatDidNotGoOutIsNotShownAsSent)
     EXPECT_FALSE(form->outcome().receiptSent);
     EXPECT_EQ(st.ui.boxes.size(), 1u);
     EXPECT_TRUE(queueFiles().isEmpty());
+}
+
+TEST_F(ReadMsgFormTest, AReceiptThatCannotGoOutIsReportedOnceAndRetriedQuietly)
+{
+    // The sender's queue is full while the message is kept as new: every
+    // reading tries again, one box in all, and the receipt goes out once
+    // there is room.
+    for (int n = 1; n <= 99; ++n)
+        put(inQueue(QStringLiteral("ANN.m%1").arg(n, 2, 10, QLatin1Char('0'))), QByteArray(932, '\0'));
+    ReadMsgContent msg = sample(true);
+    msg.queued = QueuedMsgId{"BOB.m01", "1001.tms", "ANN", "2008/02/24 09:05:00"};
+    make();
+    for (int reading = 0; reading < 3; ++reading) {
+        SCOPED_TRACE(reading);
+        form->fill(msg, true);
+        form->FormActivate();
+        EXPECT_EQ(text("ReceiptMsgFld"), "");
+    }
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].text, "Error in ReadMsgForm.SendReceipt(): The message queue of \"ANN\" is full.  "
+                                   "Data was not saved.");
+
+    QFile::remove(inQueue("ANN.m42"));
+    form->fill(msg, true);
+    form->FormActivate();
+    EXPECT_EQ(text("ReceiptMsgFld"), "Receipt Sent");
+    EXPECT_TRUE(exists(inQueue("ANN.m42")));
+    EXPECT_EQ(st.ui.boxes.size(), 1u);
+
+    // Another message's receipt that cannot go out is its own first report.
+    put(inQueue("ANN.m42"), QByteArray(932, '\0'));
+    msg.queued = QueuedMsgId{"BOB.m02", "1002.tms", "ANN", "2008/02/24 09:06:00"};
+    form->fill(msg, true);
+    form->FormActivate();
+    EXPECT_EQ(st.ui.boxes.size(), 2u);
 }
 
 TEST_F(ReadMsgFormTest, ASaveOrMarkThatFailsKeepsTheWindowOpen)
