@@ -175,6 +175,10 @@ std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &ro
     TNewMsgItem it = row.item;
     it.TextFileName = bareFileName(it.TextFileName);
 
+    // A new message another copy of the user's has filed since the list was
+    // built is not read: the list shows what is left.
+    if (!it.InReadInbox && !StillQueued(ws, it))
+        return std::nullopt;
     ReadMsgContent c;
     c.SentFrom = it.FromUser;
     c.SentOn = ShowDateTime(it.SentAt);

@@ -56,7 +56,8 @@ std::vector<NewMsgRow> BuildMsgList(Workstation &ws);
 QString rowTextPath(Workstation &ws, const TNewMsgItem &item);
 
 // What the read window shows for a row (ReadAMsg). Nothing when the text
-// cannot be loaded (reported): the window is then not shown.
+// cannot be loaded (reported), or when a new message has left the queue
+// since it was listed (not reported): the window is then not shown.
 std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &row);
 
 // This window's WriteMsgToFolder: files the row (Receipt 2) into target,
