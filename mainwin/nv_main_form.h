@@ -1,6 +1,7 @@
 #pragma once
 // The window the program lives in: whose messages these are, the folder
 // list, the messages of the chosen folder, and the commands.
+#include "platform/poll_timer.h"
 #include "store/folders.h"
 
 #include <QMainWindow>
@@ -13,14 +14,14 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
-class QTimer;
 class QToolButton;
 
 namespace nv {
 
 class Workstation;
 class TAboutBox;
+class MsgGrid;
+struct TMsgInfoRec;
 class TNewMsgsForm;
 class TReadMsgForm;
 struct UsersAndGroups;
@@ -81,8 +82,13 @@ public:
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 31;
 
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    PollTimer *Timer1 = nullptr;
+    PollTimer *Timer2 = nullptr;
+
+    // The smallest window (outer width; client height below the menu bar)
+    // at which every control is visible.
+    static constexpr int kMinWidth = 400;
+    static constexpr int kMinClientHeight = 272;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -94,6 +100,8 @@ private:
     void buildMenus();
     void endProgram();
     void focusMinimize();
+    // Deletes the message listed as listed, found again by its files.
+    void deleteListed(const TMsgInfoRec &listed, bool msgSaved);
 
     Workstation &m_ws;
     UsersAndGroups &m_dir;
@@ -103,6 +111,9 @@ private:
     bool m_resizeEnabled = false;
     bool m_closing = false;
     bool m_exitConfirmed = false;
+    bool m_fillingFolders = false;
+    QSize m_sizeOfStoredWidths; // the window's size while the stored column widths stand
+    int m_keepRow = 0;          // the row to select when the selected message is gone
 
     QLabel *Label1 = nullptr;
     QLineEdit *YourNameFld = nullptr;
@@ -115,7 +126,7 @@ private:
     QLabel *Label2 = nullptr;
     QListWidget *FolderList = nullptr;
     QLabel *Label3 = nullptr;
-    QTableWidget *gridList = nullptr;
+    MsgGrid *gridList = nullptr;
     QPushButton *ReadMsgBtn = nullptr;
     QPushButton *DelMsgBtn = nullptr;
     QLabel *VersionFld = nullptr;

@@ -99,6 +99,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void shareMnemonics();
     void closeByCommand();
     void layoutFrame();
     void layoutControls();

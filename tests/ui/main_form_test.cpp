@@ -1,22 +1,27 @@
 #include "directory/user_rec.h"
 #include "mainwin/nv_main_form.h"
+#include "mainwin/qt_msg_grid.h"
 #include "platform/ini_profile.h"
 #include "reading/read_msg_form.h"
 #include "store/msg_info_rec.h"
+#include "support/grid_cells.h"
+#include "support/window_layout.h"
 #include "support/workstation.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -122,16 +127,16 @@ TEST_F(MainFormTest, ControlsAndMenusCarryTheirNamesAndCaptions)
     }
     EXPECT_FALSE(find<QAction>("ExportFolder1")->isEnabled());
 
-    auto *grid = find<QTableWidget>("gridList");
-    ASSERT_EQ(grid->columnCount(), 4);
+    auto *grid = find<QTableView>("gridList");
+    ASSERT_EQ(grid->model()->columnCount(), 4);
     const QStringList heads = {"!", "Received", "From", "Message"};
     const QStringList hints = {"Urgent!", "Date and time message was received", "Message sent from", "Message"};
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), heads[c]);
-        EXPECT_EQ(grid->horizontalHeaderItem(c)->toolTip(), hints[c]);
+        EXPECT_EQ(grid_cells::heading(grid, c), heads[c]);
+        EXPECT_EQ(grid_cells::hint(grid, c), hints[c]);
     }
-    EXPECT_EQ(grid->rowCount(), 1); // an empty folder shows one empty row
+    EXPECT_EQ(grid_cells::rows(grid), 1); // an empty folder shows one empty row
     EXPECT_TRUE(st.ui.boxes.empty());
     EXPECT_FALSE(form->startUpAbandoned());
     EXPECT_TRUE(form->Timer1->isActive());
@@ -214,46 +219,74 @@ TEST_F(MainFormTest, ResizeRulesPlaceTheControlsAndRememberTheSize)
     EXPECT_EQ(find<QPushButton>("DelMsgBtn")->x(), 395);
     EXPECT_EQ(find<QLabel>("Label1")->x(), 125);
     EXPECT_EQ(find<QLineEdit>("YourNameFld")->x(), 225);
-    auto *grid = find<QTableWidget>("gridList");
+    auto *grid = find<nv::MsgGrid>("gridList");
     EXPECT_EQ(grid->width(), 344);
-    // 12, then 307 (344 - 37) shared 0.343 : 0.188 : 0.469.
-    EXPECT_EQ(grid->columnWidth(0), 12);
-    EXPECT_EQ(grid->columnWidth(1), 105);
-    EXPECT_EQ(grid->columnWidth(2), 58);
-    EXPECT_EQ(grid->columnWidth(3), 144);
     EXPECT_EQ(ini("frmMain", "Width"), "489");
     EXPECT_EQ(ini("frmMain", "Height"), "421");
 
-    form->resizeOuter(300, 220);
+    // A wider window shares its width out by the rule: 12, then 418 (455 -
+    // 37) as 0.343 : 0.188, the name never narrower than it needs, and the
+    // message takes the rest.
+    form->resizeOuter(600, 421);
     form->applyResizeRules();
-    EXPECT_EQ(find<QToolButton>("CreateBtn")->x(), 2);
-    EXPECT_EQ(find<QToolButton>("MinimizeBtn")->x(), 272);
-    EXPECT_EQ(find<QPushButton>("ReadMsgBtn")->x(), 211);
-    EXPECT_EQ(grid->height(), 18);
-    EXPECT_EQ(find<QLabel>("VersionFld")->y(), 168);
+    ASSERT_EQ(grid->width(), 455);
+    EXPECT_EQ(grid->columnWidth(0), 12);
+    EXPECT_EQ(grid->columnWidth(1), std::max(143, grid->minimumDateWidth()));
+    EXPECT_EQ(grid->columnWidth(2), std::max(79, grid->minimumNameWidth()));
+    EXPECT_EQ(grid->columnWidth(3), 455 - 2 * grid->frameWidth() - 12 - grid->columnWidth(1) - grid->columnWidth(2));
+    EXPECT_EQ(ini("frmMain", "Width"), "600");
 }
 
-TEST_F(MainFormTest, GeometryAndColumnWidthsComeFromTheSettingsFile)
+TEST_F(MainFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
 {
-    writeSettings({}, "[frmMain]\r\nHeight=500\r\nWidth=600\r\ngridList.Col2Width=99\r\n");
+    // Stored far too small, the window comes up at its smallest size, where
+    // every control is still whole and the version stays clear of Read.
+    writeSettings({}, "[frmMain]\r\nHeight=120\r\nWidth=180\r\n");
+    make();
+    form->show();
+    form->runStartUp();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), form->minimumSize());
+    window_layout::expectNothingClipped(form.get(), "smallest");
+    auto *grid = find<nv::MsgGrid>("gridList");
+    EXPECT_GE(grid->columnWidth(3), nv::MsgGrid::kMinMessageWidth);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the columns fit the list";
+    EXPECT_GE(grid->height(), grid->horizontalHeader()->height() + 4 * 20) << "four rows show";
+
+    form->resizeOuter(380, 300); // where the version once covered Read
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), form->minimumSize());
+    form->resizeOuter(489, 421);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->outerSize(), QSize(489, 421));
+    window_layout::expectNothingClipped(form.get(), "default");
+}
+
+TEST_F(MainFormTest, StoredColumnWidthsStandAndNeverCutADateOrAName)
+{
+    // Widths from the file stand until the user resizes the window; a width
+    // too narrow for a full date and time or a 16-character name is raised.
+    writeSettings({}, "[frmMain]\r\nHeight=500\r\nWidth=600\r\ngridList.Col1Width=30\r\n"
+                      "gridList.Col2Width=180\r\n");
     make();
     EXPECT_EQ(form->outerSize(), QSize(600, 500));
-    auto *grid = find<QTableWidget>("gridList");
-    const int stored[] = {12, 128, 99, 175}; // column 2 from the file, the others by default
-    for (int c = 0; c < 4; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(grid->columnWidth(c), stored[c]);
-    }
-
-    // The first resize lays the list out for the window's width: 455 pixels,
-    // 12, then 418 shared 0.343 : 0.188 : 0.469.
+    auto *grid = find<nv::MsgGrid>("gridList");
+    EXPECT_EQ(grid->columnWidth(0), 12);
+    EXPECT_EQ(grid->columnWidth(1), grid->minimumDateWidth());
+    EXPECT_EQ(grid->columnWidth(2), 180);
+    form->show();
+    form->runStartUp();
+    QCoreApplication::processEvents();
     form->applyResizeRules();
-    EXPECT_EQ(grid->width(), 455);
-    const int laidOut[] = {12, 143, 79, 196};
-    for (int c = 0; c < 4; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(grid->columnWidth(c), laidOut[c]);
-    }
+    EXPECT_EQ(grid->columnWidth(2), 180) << "the first layout keeps the stored width";
+
+    const QFontMetrics fm(grid->font());
+    EXPECT_GE(grid->minimumDateWidth(), fm.horizontalAdvance("12/28/2008 23:58:59"));
+    EXPECT_GE(grid->minimumNameWidth(), fm.horizontalAdvance("RECEPTIONDESK-01"));
+    form->resizeOuter(520, 500);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(1), grid->minimumDateWidth());
+    EXPECT_GE(grid->columnWidth(2), grid->minimumNameWidth());
 }
 
 namespace {
@@ -291,14 +324,14 @@ TEST_F(MainFormTest, StartUpListsFoldersAndTheMessagesOfTheLastFolder)
     EXPECT_FALSE(names.contains("_iANN"));
     EXPECT_EQ(folders->currentItem()->text(), "NOTES");
 
-    auto *grid = find<QTableWidget>("gridList");
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->item(0, 0)->text(), "!"); // newest first
-    EXPECT_EQ(grid->item(0, 1)->text(), "12/01/2008 17:30:00");
-    EXPECT_EQ(grid->item(0, 2)->text(), "CAROL");
-    EXPECT_EQ(grid->item(0, 3)->text(), "Call the bank");
-    EXPECT_EQ(grid->item(1, 0)->text(), "");
-    EXPECT_EQ(grid->item(1, 3)->text(), "Lunch at noon?");
+    auto *grid = find<QTableView>("gridList");
+    ASSERT_EQ(grid_cells::rows(grid), 2);
+    EXPECT_EQ(grid_cells::text(grid, 0, 0), "!"); // newest first
+    EXPECT_EQ(grid_cells::text(grid, 0, 1), "12/01/2008 17:30:00");
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "CAROL");
+    EXPECT_EQ(grid_cells::text(grid, 0, 3), "Call the bank");
+    EXPECT_EQ(grid_cells::text(grid, 1, 0), "");
+    EXPECT_EQ(grid_cells::text(grid, 1, 3), "Lunch at noon?");
 
     // Choosing another folder shows its messages; an empty one shows one empty row.
     auto *outbox = folders->findItems("Outbox", Qt::MatchExactly).value(0);
@@ -306,8 +339,8 @@ TEST_F(MainFormTest, StartUpListsFoldersAndTheMessagesOfTheLastFolder)
     folders->setCurrentItem(outbox);
     emit folders->itemClicked(outbox);
     EXPECT_EQ(st.ws.settings.LastFolder, "Outbox");
-    EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(grid->item(0, 2) ? grid->item(0, 2)->text() : QString(), "");
+    EXPECT_EQ(grid_cells::rows(grid), 1);
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "");
 
     // The signed-in user's privilege came from the users file, and presence was stamped.
     EXPECT_EQ(st.ws.settings.Privilege, "1");
@@ -374,21 +407,21 @@ TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
     for (const char *t : {"1.tms", "2.tms", "3.tms"})
         put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
     make().runStartUp();
-    auto *grid = find<QTableWidget>("gridList");
+    auto *grid = find<QTableView>("gridList");
     auto *del = find<QPushButton>("DelMsgBtn");
     ASSERT_TRUE(del->isEnabled());
 
     st.ui.queueAnswer(nv::MsgAnswer::No);
     del->click();
-    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid_cells::rows(grid), 3);
     EXPECT_EQ(st.ui.boxes.back().text, "Delete the current message?");
     EXPECT_EQ(st.ui.boxes.back().kind, nv::MsgKind::Information);
 
-    grid->selectRow(2); // the last of three
+    grid_cells::choose(grid, 2); // the last of three
     st.ui.queueAnswer(nv::MsgAnswer::Yes);
     del->click();
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->currentRow(), 1); // row 2 of the list
+    ASSERT_EQ(grid_cells::rows(grid), 2);
+    EXPECT_EQ(grid_cells::current(grid), 1); // row 2 of the list
     EXPECT_TRUE(QFile::exists(tmp.filePath("local/mailbox/3.tms"))); // it went to Deleted with its text
     EXPECT_EQ(QFileInfo(tmp.filePath("local/mailbox/_dANN.mbx")).size(), 932);
 
@@ -397,7 +430,7 @@ TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
         st.ui.queueAnswer(nv::MsgAnswer::Yes);
         del->click();
     }
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid_cells::rows(grid), 1);
     EXPECT_FALSE(del->isEnabled());
     EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/1.tms")));
     EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/2.tms")));
@@ -423,7 +456,7 @@ TEST_F(MainFormTest, ReadingAFolderMessageAndLeavingItToBeRemoved)
     read->click();
     EXPECT_EQ(shownFrom, "BOB");
     EXPECT_EQ(shownText, "Lunch at noon?\nBob");
-    EXPECT_EQ(find<QTableWidget>("gridList")->rowCount(), 1);
+    EXPECT_EQ(grid_cells::rows(find<QTableView>("gridList")), 1);
     EXPECT_TRUE(form->Timer1->isActive());
 
     // The read window is left with its delete command: the message goes to Deleted.
@@ -463,6 +496,6 @@ TEST_F(MainFormTest, SavingAFolderMessageIntoItsOwnFolderKeepsTheCopy)
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_EQ(text.readAll(), "Lunch at noon?\r\n");
     EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/1.tms")));
-    EXPECT_EQ(find<QTableWidget>("gridList")->item(0, 2)->text(), "BOB");
+    EXPECT_EQ(grid_cells::text(find<QTableView>("gridList"), 0, 2), "BOB");
     EXPECT_TRUE(st.ui.boxes.empty());
 }

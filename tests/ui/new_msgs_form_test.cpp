@@ -1,8 +1,10 @@
 #include "reading/new_msgs_form.h"
 
 #include "mainwin/qt_msg_grid.h"
+#include "support/window_layout.h"
 #include "platform/ini_profile.h"
 #include "reading/read_msg_form.h"
+#include "support/grid_cells.h"
 #include "support/reading_fixture.h"
 
 #include <QCoreApplication>
@@ -12,7 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    QTableWidget *grid() const { return find<QTableWidget>("gridList"); }
+    QTableView *grid() const { return find<QTableView>("gridList"); }
     QPushButton *button(const char *name) const { return find<QPushButton>(name); }
     static QPushButton *buttonOf(QObject *window, const char *name)
     {
@@ -57,7 +59,19 @@ protected:
             return 1;
         };
     }
-    void select(int dataRow) { grid()->setCurrentCell(dataRow, 0); }
+    void select(int dataRow) { grid_cells::choose(grid(), dataRow); }
+    // Columns 1 and 2 at these widths raised to what a date and a name need,
+    // and the message column filling the rest of the list.
+    void expectColumns(int date, int name) const
+    {
+        auto *g = form->findChild<MsgGrid *>("gridList");
+        EXPECT_EQ(g->columnWidth(0), 12);
+        EXPECT_EQ(g->columnWidth(1), std::max(date, g->minimumDateWidth()));
+        EXPECT_EQ(g->columnWidth(2), std::max(name, g->minimumNameWidth()));
+        EXPECT_EQ(g->columnWidth(3), std::max(int(MsgGrid::kMinMessageWidth),
+                                              g->width() - 2 * g->frameWidth() - 12 - g->columnWidth(1) -
+                                                  g->columnWidth(2)));
+    }
 
     std::unique_ptr<TNewMsgsForm> form;
 };
@@ -82,11 +96,11 @@ TEST_F(NewMsgsFormTest, ControlsCarryTheirNamesAndCaptions)
     EXPECT_FALSE(form->Timer1->isActive());
 
     auto *g = grid();
-    ASSERT_EQ(g->columnCount(), 4);
+    ASSERT_EQ(g->model()->columnCount(), 4);
     const char *heads[] = {"!", "Received", "From", "Message"};
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(g->horizontalHeaderItem(c)->text(), heads[c]);
+        EXPECT_EQ(grid_cells::heading(g, c), heads[c]);
     }
     EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);
     // Stored geometry, defaults here.
@@ -95,11 +109,10 @@ TEST_F(NewMsgsFormTest, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(g->height(), 247);
     EXPECT_EQ(find<QWidget>("Panel1")->size(), QSize(425, 260));
     EXPECT_EQ(button("ReadBtn")->x(), 439);
-    const int widths[] = {12, 128, 70, 175};
-    for (int c = 0; c < 4; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(g->columnWidth(c), widths[c]);
-    }
+    // The stored widths (12, 128, 70, 175 by default), never narrower than a
+    // bold date and a bold 16-character name; the message takes the rest.
+    expectColumns(128, 70);
+    EXPECT_FALSE(g->tabKeyNavigation()); // Tab leaves the list
 }
 
 TEST_F(NewMsgsFormTest, TarrowbyHasNoMarkAsReadInTheList)
@@ -140,19 +153,19 @@ TEST_F(NewMsgsFormTest, NewMessagesAreBoldReadOnesPlain)
 
     make().FormShow();
     auto *g = grid();
-    ASSERT_EQ(g->rowCount(), 2);
-    EXPECT_EQ(g->item(0, 2)->text(), "CAROL");
-    EXPECT_EQ(g->item(0, 1)->text(), "02/25/2008 08:00:00");
-    EXPECT_EQ(g->item(0, 3)->text(), "Read already");
-    EXPECT_FALSE(g->item(0, 3)->data(kBoldRole).toBool());
-    EXPECT_EQ(g->item(1, 0)->text(), "!");
-    EXPECT_EQ(g->item(1, 3)->text(), "Hello Bob");
+    ASSERT_EQ(grid_cells::rows(g), 2);
+    EXPECT_EQ(grid_cells::text(g, 0, 2), "CAROL");
+    EXPECT_EQ(grid_cells::text(g, 0, 1), "02/25/2008 08:00:00");
+    EXPECT_EQ(grid_cells::text(g, 0, 3), "Read already");
+    EXPECT_FALSE(grid_cells::bold(g, 0, 3));
+    EXPECT_EQ(grid_cells::text(g, 1, 0), "!");
+    EXPECT_EQ(grid_cells::text(g, 1, 3), "Hello Bob");
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_TRUE(g->item(1, c)->data(kBoldRole).toBool());
+        EXPECT_TRUE(grid_cells::bold(g, 1, c));
     }
     EXPECT_EQ(form->CurRow, 1);
-    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(grid_cells::current(g), 0);
     EXPECT_TRUE(form->Timer1->isActive());
     form->Timer1->stop();
 }
@@ -262,7 +275,7 @@ TEST_F(NewMsgsFormTest, DeleteAndMarkAsReadActOnTheSelectedRow)
     EXPECT_EQ(form->NewMsgCount(), 2);
     EXPECT_TRUE(form->NewMsgItems()[1].item.InReadInbox);
     EXPECT_EQ(form->CurRow, 2);
-    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid_cells::current(grid()), 1);
 
     st.ui.queueAnswer(MsgAnswer::No);
     select(0);
@@ -355,19 +368,14 @@ TEST_F(NewMsgsFormTest, AReceiptGoesOutOnceWhileTheMessageIsKeptAsNew)
 
 TEST_F(NewMsgsFormTest, ResizingSetsTheColumnsAndStoresTheGeometry)
 {
-    put(tmp.filePath("NORVANE.INI"), "[frmMsgList]\r\ngridList.Col1Width=40\r\ngridList.Col3Width=300\r\n");
+    put(tmp.filePath("NORVANE.INI"), "[frmMsgList]\r\ngridList.Col1Width=40\r\ngridList.Col2Width=190\r\n");
     make();
-    EXPECT_EQ(grid()->columnWidth(1), 40);
-    EXPECT_EQ(grid()->columnWidth(3), 300);
+    expectColumns(40, 190);
 
     form->resizeOuter(572, 309);
     form->FormResize();
     EXPECT_EQ(grid()->width(), 410);
-    const int widths[] = {12, 128, 70, 175};
-    for (int c = 0; c < 4; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(grid()->columnWidth(c), widths[c]) << c;
-    }
+    expectColumns(128, 70); // the rule: 12, then 373 as 0.343 : 0.188
 
     form->resizeOuter(700, 400);
     form->FormResize();
@@ -419,7 +427,7 @@ TEST_F(NewMsgsFormTest, OnlyTheHeaderHasHints)
     const char *hints[] = {"Urgent!", "Date and time message was received", "Message sent from", "Message"};
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(grid()->horizontalHeaderItem(c)->toolTip(), hints[c]);
+        EXPECT_EQ(grid_cells::hint(grid(), c), hints[c]);
     }
 }
 

@@ -39,7 +39,11 @@ protected:
     }
     QPushButton *button(const char *name) const { return find<QPushButton>(name); }
     QString text(const char *name) const { return find<QLineEdit>(name)->text(); }
-    QString memo(const char *name) const { return find<QPlainTextEdit>(name)->toPlainText(); }
+    // A memo's text as it reads (the invisible breaks between names left out).
+    QString memo(const char *name) const
+    {
+        return find<QPlainTextEdit>(name)->toPlainText().remove(QChar(0x200B));
+    }
 
     static ReadMsgContent sample(bool receipt = false)
     {
@@ -417,7 +421,8 @@ TEST_F(ReadMsgFormTest, GeometryComesFromAndGoesToTheSettingsFile)
     EXPECT_EQ(ini.readInt("frmRead", "Height", 0), 450);
     EXPECT_EQ(msg->width(), 640 - TReadMsgForm::kFrameWidth - 162);
 
-    form->resizeOuter(400, 150); // too low for the text: a sliver of it stays
-    EXPECT_EQ(msg->height(), 22);
+    form->resizeOuter(400, 150); // below the smallest size: raised to it, the text keeps some lines
+    EXPECT_EQ(form->size(), form->minimumSize());
+    EXPECT_GE(msg->height(), 4 * msg->fontMetrics().height());
     form->hide();
 }
