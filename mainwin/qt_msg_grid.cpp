@@ -52,6 +52,24 @@ int msgGridNameWidth(const QFont &font)
     return (letters * 16 + 25) / 26 + cellMargins(fm);
 }
 
+QString msgGridShownPreview(const QString &preview, const QFontMetrics &fm, int cellWidth)
+{
+    const int room = cellWidth - cellMargins(fm);
+    if (fm.horizontalAdvance(preview) <= room)
+        return preview;
+    // The last word stays whole (the reader of a receipt), the start fills
+    // what room is left; without room for both, the end wins.
+    const qsizetype lastSpace = preview.trimmed().lastIndexOf(QLatin1Char(' '));
+    if (lastSpace <= 0)
+        return fm.elidedText(preview, Qt::ElideMiddle, room);
+    const QString tail = preview.mid(lastSpace);
+    const QString ellipsis(QChar(0x2026));
+    const int headRoom = room - fm.horizontalAdvance(tail);
+    if (headRoom < fm.horizontalAdvance(QStringLiteral("MM") + ellipsis))
+        return fm.elidedText(preview, Qt::ElideLeft, room);
+    return fm.elidedText(preview.left(lastSpace), Qt::ElideRight, headRoom) + tail;
+}
+
 // ---- the model
 
 void MsgListModel::setRows(int count, RowSource rows, KeySource key, bool emptyRow)
@@ -144,8 +162,7 @@ void MsgGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (index.column() == kMessageColumn) {
         // A first line longer than the column keeps its start and its end
         // (who read a receipt stands at the end).
-        const QFontMetrics fm(f);
-        text = fm.elidedText(text, Qt::ElideMiddle, option.rect.width() - cellMargins(fm));
+        text = msgGridShownPreview(text, QFontMetrics(f), option.rect.width());
     }
     DrawCellText(*painter, option.rect, text, index.column() == kUrgentColumn ? CellCentre : CellLeft);
     painter->restore();
@@ -187,6 +204,9 @@ MsgGrid::MsgGrid(QWidget *parent, int rowHeight, bool boldRows)
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
                 const int row = current.isValid() && current.row() < m_model->count() ? current.row() : -1;
+                // Named now, while the rows are those the user sees: by the
+                // next showing the records behind them may have changed.
+                m_chosenKey = m_model->keyOf(row);
                 emit currentRowMoved(row);
             });
 }
@@ -194,7 +214,7 @@ MsgGrid::MsgGrid(QWidget *parent, int rowHeight, bool boldRows)
 void MsgGrid::showRows(int count, MsgListModel::RowSource rows, MsgListModel::KeySource key, int fallbackRow,
                        bool emptyRow)
 {
-    const QString selectedKey = m_model->keyOf(selectedRow());
+    const QString selectedKey = m_chosenKey;
     m_model->setRows(count, std::move(rows), std::move(key), emptyRow);
     if (count <= 0) {
         clearSelection();
@@ -284,6 +304,13 @@ void MsgGrid::raiseToMinimums()
     if (columnWidth(2) < minimumNameWidth())
         setColumnWidth(2, minimumNameWidth());
     fillMessageColumn();
+}
+
+QModelIndex MsgGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void MsgGrid::resizeEvent(QResizeEvent *e)

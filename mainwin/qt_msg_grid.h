@@ -96,12 +96,15 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void updateGeometries() override;
+    // Home and End go to the first and the last message, as in any list.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void raiseToMinimums();
     void fillMessageColumn();
 
     MsgListModel *m_model = nullptr;
+    QString m_chosenKey; // the message of the current row, named when it was chosen
     bool m_boldRows = false;
     bool m_filling = false;
 };
@@ -110,5 +113,10 @@ private:
 // are in font, with the cell's margins.
 int msgGridDateWidth(const QFont &font);
 int msgGridNameWidth(const QFont &font);
+
+// A first line as its cell of the given width shows it: whole when it fits,
+// else its start and its end around an ellipsis (who read a receipt stands
+// at its end).
+QString msgGridShownPreview(const QString &preview, const QFontMetrics &fm, int cellWidth);
 
 } // namespace nv

@@ -85,7 +85,7 @@ TNewMsgsForm::TNewMsgsForm(Workstation &ws, QWidget *parent, TReadMsgForm *readW
     HintCol = -1;
     Timer1->setInterval(std::max(ws.settings.MsgTimer, 5) * 1000);
     // A stored size smaller than the smallest was raised: lay the window out for it.
-    if (size() != m_lastSize) {
+    if (outerSize() != QSize(w, h)) {
         m_lastSize = size();
         FormResize();
     }

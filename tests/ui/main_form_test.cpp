@@ -9,6 +9,7 @@
 #include "support/workstation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -498,4 +500,159 @@ TEST_F(MainFormTest, SavingAFolderMessageIntoItsOwnFolderKeepsTheCopy)
     EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/1.tms")));
     EXPECT_EQ(grid_cells::text(find<QTableView>("gridList"), 0, 2), "BOB");
     EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+TEST_F(MainFormTest, TheKeyboardChoosesFoldersAndMessages)
+{
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
+                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
+                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
+    put(tmp.filePath("local/mailbox/QUARTERLY-REPORTS.mbx"), record("Q", "2008/01/04 00:00:00", 2, "4.tms"));
+    for (const char *t : {"1.tms", "2.tms", "3.tms", "4.tms"})
+        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
+    make();
+    form->show();
+    form->runStartUp();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Timer1->stop();
+    auto *grid = find<QTableView>("gridList");
+    auto *folders = find<QListWidget>("FolderList");
+    ASSERT_EQ(folders->currentItem()->text(), "NOTES");
+
+    // Down in the folder list shows the next folder at once; its name is
+    // kept whole, in the list and in the settings.
+    folders->setFocus();
+    QTest::keyClick(folders, Qt::Key_Down);
+    ASSERT_EQ(folders->currentItem()->text(), "QUARTERLY-REPORTS");
+    EXPECT_EQ(st.ws.settings.LastFolder, "QUARTERLY-REPORTS");
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "Q");
+    QTest::keyClick(folders, Qt::Key_Up);
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "A");
+
+    // Tab leaves the folder list for the message list, and the message list
+    // for Read; arrows choose the message Read and Delete act on.
+    QTest::keyClick(folders, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid_cells::text(grid, grid_cells::current(grid), 2), "C");
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("ReadMsgBtn"));
+    QString shownFrom;
+    st.ui.onModal = [&](QObject *w) {
+        shownFrom = w->findChild<QLineEdit *>("SentFrom")->text();
+        return 0;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(shownFrom, "B");
+    EXPECT_EQ(grid_cells::text(grid, grid_cells::current(grid), 2), "B") << "read, it stays chosen";
+    st.ui.onModal = nullptr;
+    form->hide();
+}
+
+TEST_F(MainFormTest, TheMessageToDeleteIsFixedBeforeTheQuestion)
+{
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
+                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
+                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
+    for (const char *t : {"1.tms", "2.tms", "3.tms"})
+        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
+    make().runStartUp();
+    auto *grid = find<QTableView>("gridList");
+    grid_cells::choose(grid, 1); // B
+    // While the question waits the list is shown again from the top, as a
+    // refresh behind the box once did.
+    st.ui.onMessage = [&](const ShownBox &) {
+        form->refreshFolders();
+        grid_cells::choose(grid, 0);
+    };
+    st.ui.queueAnswer(nv::MsgAnswer::Yes);
+    find<QPushButton>("DelMsgBtn")->click();
+    st.ui.onMessage = nullptr;
+    ASSERT_EQ(grid_cells::rows(grid), 2);
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "A");
+    EXPECT_EQ(grid_cells::text(grid, 1, 2), "C");
+    QFile deleted(tmp.filePath("local/mailbox/_dANN.mbx"));
+    ASSERT_TRUE(deleted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nv::decodeMsgInfoRec(deleted.readAll().constData()).FromUser, "B");
+}
+
+TEST_F(MainFormTest, NoPollWhileABoxOrWindowOfOursIsOpen)
+{
+    // The About box, the delete question: the poll stands still behind them,
+    // so no Message Inbox opens on top of them.
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms"));
+    put(tmp.filePath("local/mailbox/1.tms"), "text\r\n");
+    make().runStartUp();
+    put(tmp.filePath("net/queue/ANN.m01"), record("BOB", "2008/02/24 09:05:00", 2, "7.tms"));
+    put(tmp.filePath("net/queue/7.tms"), "Hi\r\n");
+    int opened = 0;
+    form->setMessageInboxOpener([&] { ++opened; });
+    form->Timer1->setInterval(20);
+    form->Timer1->start();
+    int timeouts = 0;
+    QObject::connect(form->Timer1, &QTimer::timeout, form.get(), [&] { ++timeouts; });
+    st.ui.onModal = [&](QObject *) {
+        QTest::qWait(150);
+        return 0;
+    };
+    form->showAbout();
+    EXPECT_GT(timeouts, 2);
+    EXPECT_EQ(opened, 0) << "polled behind the About box";
+
+    timeouts = 0;
+    st.ui.onMessage = [&](const ShownBox &) { QTest::qWait(150); };
+    st.ui.queueAnswer(nv::MsgAnswer::No);
+    find<QPushButton>("DelMsgBtn")->click();
+    EXPECT_GT(timeouts, 2);
+    EXPECT_EQ(opened, 0) << "polled behind the question";
+    st.ui.onMessage = nullptr;
+
+    QTRY_COMPARE_WITH_TIMEOUT(opened > 0, true, 2000); // and polls again once they are gone
+}
+
+TEST_F(MainFormTest, UsersThatCannotBeLoadedEndTheProgramAfterTheMessage)
+{
+    writeSettings();
+    put(tmp.filePath("net/users.dat"), QByteArray(45, 'x')); // no layout reads it
+    st.files.unreadable.append(QFile::encodeName(tmp.filePath("net/users.dat")));
+    st.ui.queueAnswer(nv::MsgAnswer::Yes); // convert it now
+    make();
+    form->show();
+    form->runStartUp();
+    EXPECT_FALSE(st.ui.boxes.empty());
+    EXPECT_TRUE(form->isClosing());
+    EXPECT_FALSE(form->isVisible()) << "the program ends instead of staying open without polling";
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(QFile::exists(tmp.filePath("net/activity/ANN.dat")));
+}
+
+TEST_F(MainFormTest, F1AndTheTabOrder)
+{
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms"));
+    make();
+    form->show();
+    form->runStartUp();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Timer1->stop();
+    st.ws.settings.Privilege = "0";
+    form->SetPrivileges();
+    // The order of the window: the buttons from the left, the folders, the
+    // messages, Read and Delete. Disabled commands are passed over.
+    QStringList order;
+    find<QToolButton>("GetBtn")->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"GetBtn", "MinimizeBtn", "FolderList", "gridList", "ReadMsgBtn", "DelMsgBtn"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(st.ui.helpContexts, std::vector<int>{nv::kHelpMainWindow});
+    form->hide();
 }

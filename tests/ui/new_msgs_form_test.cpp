@@ -1,12 +1,13 @@
 #include "reading/new_msgs_form.h"
 
 #include "mainwin/qt_msg_grid.h"
-#include "support/window_layout.h"
 #include "platform/ini_profile.h"
 #include "reading/read_msg_form.h"
 #include "support/grid_cells.h"
 #include "support/reading_fixture.h"
+#include "support/window_layout.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -14,8 +15,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,6 +74,18 @@ protected:
         EXPECT_EQ(g->columnWidth(3), std::max(int(MsgGrid::kMinMessageWidth),
                                               g->width() - 2 * g->frameWidth() - 12 - g->columnWidth(1) -
                                                   g->columnWidth(2)));
+    }
+
+    static QFont withBold(QFont f)
+    {
+        f.setBold(true);
+        return f;
+    }
+    static void showActive(QWidget *w)
+    {
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
     std::unique_ptr<TNewMsgsForm> form;
@@ -287,6 +302,252 @@ TEST_F(NewMsgsFormTest, DeleteAndMarkAsReadActOnTheSelectedRow)
     EXPECT_TRUE(queueFiles().isEmpty());
     EXPECT_EQ(recordsIn(deletedPath()).size(), 1u);
     EXPECT_EQ(form->NewMsgCount(), 1);
+}
+
+TEST_F(NewMsgsFormTest, TheKeyboardChoosesTheMessageAndARefreshKeepsIt)
+{
+    Msg ann;
+    ann.from = "ANN";
+    ann.sentAt = "2008/02/24 09:05:00";
+    queueMsg(1, ann);
+    Msg carol;
+    carol.from = "CAROL";
+    carol.sentAt = "2008/02/24 09:06:00";
+    queueMsg(2, carol);
+    Msg dave;
+    dave.from = "DAVE";
+    dave.sentAt = "2008/02/24 09:07:00";
+    queueMsg(3, dave);
+    make();
+    showActive(form.get());
+    form->Timer1->stop();
+    auto *g = grid();
+    ASSERT_EQ(grid_cells::text(g, 0, 2), "DAVE");
+    g->setFocus();
+
+    // Arrows, End, Home and the page keys move the current row, and CurRow
+    // with it: the buttons act on the message the user chose.
+    const struct {
+        Qt::Key key;
+        const char *from;
+    } moves[] = {{Qt::Key_Down, "CAROL"}, {Qt::Key_End, "ANN"}, {Qt::Key_Home, "DAVE"},
+                 {Qt::Key_PageDown, "ANN"}, {Qt::Key_Up, "CAROL"}};
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.from);
+        QTest::keyClick(g, m.key);
+        EXPECT_EQ(grid_cells::text(g, form->CurRow - 1, 2), m.from);
+        EXPECT_EQ(grid_cells::text(g, grid_cells::current(g), 2), m.from);
+    }
+
+    // A newer message arrives: the list moves down a row, the choice stays.
+    Msg eve;
+    eve.from = "EVE";
+    eve.sentAt = "2008/02/24 09:10:00";
+    queueMsg(4, eve);
+    form->Timer1Timer();
+    form->Timer1->stop();
+    ASSERT_EQ(grid_cells::text(g, 0, 2), "EVE");
+    EXPECT_EQ(grid_cells::text(g, grid_cells::current(g), 2), "CAROL");
+    EXPECT_EQ(form->CurRow, 3);
+    EXPECT_EQ(g->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(g->selectionModel()->selectedIndexes().size(), 4) << "rows are selected whole";
+
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier); // "&Mark As Read"
+    QTest::qWait(150);                                     // the button's press shows for a moment
+    ASSERT_EQ(recordsIn(readInboxPath()).size(), 1u);
+    EXPECT_EQ(recordsIn(readInboxPath())[0].FromUser, "CAROL");
+    form->hide();
+}
+
+TEST_F(NewMsgsFormTest, TabLeavesTheListWithoutChangingTheChoice)
+{
+    Msg a;
+    queueMsg(1, a);
+    Msg b;
+    b.from = "CAROL";
+    b.sentAt = "2008/02/24 09:00:00";
+    queueMsg(2, b);
+    make();
+    showActive(form.get());
+    form->Timer1->stop();
+    auto *g = grid();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_EQ(grid_cells::current(g), 1);
+    QTest::keyClick(g, Qt::Key_Right); // within the row: it stays chosen whole
+    EXPECT_EQ(grid_cells::current(g), 1);
+    EXPECT_EQ(g->selectionModel()->selectedIndexes().size(), 4);
+
+    QTest::keyClick(g, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), button("OKBtn"));
+    for (const char *next : {"ReadBtn", "DeleteBtn", "btnMarkAsRead", "gridList"}) {
+        SCOPED_TRACE(next);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+    }
+    QTest::keyClick(g, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), button("btnMarkAsRead"));
+    EXPECT_EQ(grid_cells::current(g), 1) << "Tab never moved the choice";
+    EXPECT_EQ(form->CurRow, 2);
+    form->hide();
+}
+
+TEST_F(NewMsgsFormTest, TheMessageChosenByKeyboardIsTheOneDeletedWhateverHappensMeanwhile)
+{
+    // Shown modally as the poll shows it, with its timer ticking fast: the
+    // user chooses a message with the keyboard, lets ticks pass while new
+    // messages arrive, presses Delete and reads the question while more
+    // time passes and another message arrives. Yes deletes the chosen
+    // message, and only it; no tick refreshes the list behind the question.
+    st.ws.settings.UseDeletedBox = true;
+    for (int n = 1; n <= 3; ++n) {
+        Msg m;
+        m.from = QByteArray("SENDER") + QByteArray::number(n);
+        m.sentAt = "2008/02/24 09:0" + QByteArray::number(n) + ":00";
+        m.text = "Text of sender " + QByteArray::number(n) + "\r\n";
+        queueMsg(n, m);
+    }
+    make();
+    int ticks = 0, ticksDuringQuestion = 0, timeoutsDuringQuestion = 0;
+    bool asking = false;
+    QObject::connect(form->Timer1, &PollTimer::tick, form.get(), [&] {
+        ++ticks;
+        if (asking)
+            ++ticksDuringQuestion;
+    });
+    QObject::connect(form->Timer1, &QTimer::timeout, form.get(), [&] {
+        if (asking)
+            ++timeoutsDuringQuestion;
+    });
+    const auto arrive = [this](int n, const char *at) {
+        Msg m;
+        m.from = QByteArray("LATE") + QByteArray::number(n);
+        m.sentAt = at;
+        queueMsg(n, m);
+    };
+    st.ui.onMessage = [&](const ShownBox &box) {
+        EXPECT_EQ(box.text, "Delete the current message?");
+        asking = true;
+        arrive(5, "2008/02/24 09:30:00");
+        QTest::qWait(200); // several ticks' time
+        asking = false;
+    };
+    st.ui.queueAnswer(MsgAnswer::Yes);
+    st.ui.onModal = [&](QObject *w) {
+        auto *dlg = qobject_cast<QDialog *>(w);
+        QTimer::singleShot(0, dlg, [&] {
+            form->Timer1->setInterval(30);
+            dlg->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+            auto *g = grid();
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Down); // SENDER2, the second of three
+            ASSERT_EQ(grid_cells::text(g, grid_cells::current(g), 2), "SENDER2");
+            arrive(4, "2008/02/24 09:20:00");
+            const int before = ticks;
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= before + 2, 5000); // two ticks pass, the list grows
+            EXPECT_EQ(grid_cells::text(g, 0, 2), "LATE4");
+            EXPECT_EQ(grid_cells::text(g, grid_cells::current(g), 2), "SENDER2");
+            QTest::keyClick(dlg, Qt::Key_D, Qt::AltModifier); // "&Delete", then Yes
+            QTRY_VERIFY_WITH_TIMEOUT(st.ui.answers.empty() && !asking, 5000);
+            button("OKBtn")->click();
+        });
+        return dlg->exec();
+    };
+    QTimer::singleShot(20000, form.get(), [&] { form->reject(); }); // never hangs
+    st.ui.showModal(form.get());
+
+    EXPECT_GT(timeoutsDuringQuestion, 0) << "time passed while the question was open";
+    EXPECT_EQ(ticksDuringQuestion, 0) << "the timer stood still behind the question";
+    EXPECT_EQ(queueFiles(), (QStringList{"1001.tms", "1003.tms", "1004.tms", "1005.tms", "BOB.m01", "BOB.m03",
+                                         "BOB.m04", "BOB.m05"}));
+    const auto deleted = recordsIn(deletedPath());
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].FromUser, "SENDER2");
+    EXPECT_EQ(get(inMailbox(deleted[0].TextFileName)), "Text of sender 2\r\n");
+}
+
+TEST_F(NewMsgsFormTest, TheMessageToDeleteIsFixedBeforeTheQuestion)
+{
+    // Whatever moves the list's choice while "Delete the current message?"
+    // waits (a refresh, a click), Yes deletes the message chosen before.
+    for (const bool readInbox : {false, true}) {
+        SCOPED_TRACE(readInbox ? "read-inbox rows" : "queue rows");
+        for (const QString &f : queueFiles())
+            QFile::remove(inQueue(f));
+        QFile::remove(readInboxPath());
+        QFile::remove(deletedPath());
+        for (int n = 1; n <= 3; ++n) {
+            Msg m;
+            m.from = QByteArray("SENDER") + QByteArray::number(n);
+            m.sentAt = "2008/02/24 09:0" + QByteArray::number(n) + ":00";
+            if (readInbox)
+                readInboxMsg(m);
+            else
+                queueMsg(n, m);
+        }
+        make().FormShow();
+        form->Timer1->stop();
+        select(1); // SENDER2
+        st.ui.onMessage = [this](const ShownBox &) { select(0); };
+        st.ui.queueAnswer(MsgAnswer::Yes);
+        button("DeleteBtn")->click();
+        st.ui.onMessage = nullptr;
+        QStringList left;
+        for (const NewMsgRow &r : form->NewMsgItems())
+            left << r.item.FromUser;
+        EXPECT_EQ(left, (QStringList{"SENDER3", "SENDER1"}));
+        ASSERT_EQ(recordsIn(deletedPath()).size(), 1u);
+        EXPECT_EQ(recordsIn(deletedPath())[0].FromUser, "SENDER2");
+    }
+}
+
+TEST_F(NewMsgsFormTest, F1OpensThePageOfTheMessageInbox)
+{
+    Msg m;
+    queueMsg(1, m);
+    make();
+    showActive(form.get());
+    form->Timer1->stop();
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_F1);
+    QTest::keyClick(button("DeleteBtn"), Qt::Key_F1);
+    EXPECT_EQ(st.ui.helpContexts, (std::vector<int>{kHelpMessageInbox, kHelpMessageInbox}));
+    form->hide();
+}
+
+TEST_F(NewMsgsFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
+{
+    Msg m;
+    m.from = "RECEPTIONDESK-01";
+    m.sentAt = "2008/12/28 23:58:59";
+    m.text = "RECEIPT: The following message was read by: RECEPTIONDESK-01\r\n";
+    queueMsg(1, m);
+    put(tmp.filePath("NORVANE.INI"), "[frmMsgList]\r\nHeight=60\r\nWidth=100\r\n");
+    make();
+    EXPECT_EQ(form->size(), form->minimumSize()) << "a stored size below the smallest is raised";
+    showActive(form.get());
+    form->Timer1->stop();
+    window_layout::expectNothingClipped(form.get(), "smallest");
+    auto *g = form->findChild<MsgGrid *>("gridList");
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "the columns fit the list";
+    EXPECT_GE(g->columnWidth(1), QFontMetrics(withBold(g->font())).horizontalAdvance("12/28/2008 23:58:59"));
+    EXPECT_GE(g->columnWidth(2), QFontMetrics(withBold(g->font())).horizontalAdvance("RECEPTIONDESK-01"));
+    // A receipt's first line too long for its column keeps its end: who read it.
+    const QFontMetrics fm(withBold(g->font()));
+    const QString receipt = grid_cells::text(g, 0, 3);
+    EXPECT_TRUE(msgGridShownPreview(receipt, fm, g->columnWidth(3)).endsWith("DESK-01"));
+
+    form->resizeOuter(572, 309);
+    QCoreApplication::processEvents();
+    window_layout::expectNothingClipped(form.get(), "default");
+    const QString shown = msgGridShownPreview(receipt, fm, g->columnWidth(3));
+    EXPECT_TRUE(shown.endsWith(" RECEPTIONDESK-01") || shown == QChar(0x2026) + QString("RECEPTIONDESK-01"))
+        << shown.toStdString();
+    EXPECT_EQ(msgGridShownPreview(receipt, fm, 1000), receipt); // whole where it fits
+    const QString wide = msgGridShownPreview(receipt, fm, fm.horizontalAdvance(receipt) * 2 / 3);
+    EXPECT_TRUE(wide.startsWith("RECEIPT: ") && wide.endsWith(" RECEPTIONDESK-01")) << wide.toStdString();
+    form->hide();
 }
 
 TEST_F(NewMsgsFormTest, ATextThatCannotBeLoadedIsReportedAndTheListGoesOn)
