@@ -57,17 +57,18 @@ QString msgGridShownPreview(const QString &preview, const QFontMetrics &fm, int 
     const int room = cellWidth - cellMargins(fm);
     if (fm.horizontalAdvance(preview) <= room)
         return preview;
-    // The last word stays whole (the reader of a receipt), the start fills
-    // what room is left; without room for both, the end wins.
-    const qsizetype lastSpace = preview.trimmed().lastIndexOf(QLatin1Char(' '));
-    if (lastSpace <= 0)
-        return fm.elidedText(preview, Qt::ElideMiddle, room);
-    const QString tail = preview.mid(lastSpace);
-    const QString ellipsis(QChar(0x2026));
+    // A line that ends in a name after a colon (who read a receipt) keeps
+    // that name whole, with as much of its start as fits before it; any
+    // other line keeps its start.
+    const QString trimmed = preview.trimmed();
+    const qsizetype lastSpace = trimmed.lastIndexOf(QLatin1Char(' '));
+    if (lastSpace <= 0 || trimmed.at(lastSpace - 1) != QLatin1Char(':'))
+        return fm.elidedText(preview, Qt::ElideRight, room);
+    const QString tail = trimmed.mid(lastSpace);
     const int headRoom = room - fm.horizontalAdvance(tail);
-    if (headRoom < fm.horizontalAdvance(QStringLiteral("MM") + ellipsis))
-        return fm.elidedText(preview, Qt::ElideLeft, room);
-    return fm.elidedText(preview.left(lastSpace), Qt::ElideRight, headRoom) + tail;
+    if (headRoom < fm.horizontalAdvance(QStringLiteral("MM") + QChar(0x2026)))
+        return fm.elidedText(trimmed, Qt::ElideLeft, room);
+    return fm.elidedText(trimmed.left(lastSpace), Qt::ElideRight, headRoom) + tail;
 }
 
 // ---- the model

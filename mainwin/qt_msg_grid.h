@@ -114,9 +114,9 @@ private:
 int msgGridDateWidth(const QFont &font);
 int msgGridNameWidth(const QFont &font);
 
-// A first line as its cell of the given width shows it: whole when it fits,
-// else its start and its end around an ellipsis (who read a receipt stands
-// at its end).
+// A first line as its cell of the given width shows it: whole when it fits;
+// else its start with an ellipsis, but a line that ends in a name after a
+// colon (who read a receipt) keeps that name whole.
 QString msgGridShownPreview(const QString &preview, const QFontMetrics &fm, int cellWidth);
 
 } // namespace nv

@@ -547,6 +547,9 @@ TEST_F(NewMsgsFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
     EXPECT_EQ(msgGridShownPreview(receipt, fm, 1000), receipt); // whole where it fits
     const QString wide = msgGridShownPreview(receipt, fm, fm.horizontalAdvance(receipt) * 2 / 3);
     EXPECT_TRUE(wide.startsWith("RECEIPT: ") && wide.endsWith(" RECEPTIONDESK-01")) << wide.toStdString();
+    // Any other line keeps its start.
+    const QString line = "Please bring the quarterly figures to the meeting on Friday";
+    EXPECT_TRUE(msgGridShownPreview(line, fm, fm.horizontalAdvance(line) / 2).startsWith("Please bring"));
     form->hide();
 }
 
