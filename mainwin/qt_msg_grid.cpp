@@ -31,7 +31,7 @@ QFont withWeight(QFont f, bool bold)
 
 } // namespace
 
-int msgGridDateWidth(const QFont &font)
+int dateTimeTextWidth(const QFont &font)
 {
     const QFontMetrics fm(font);
     QChar widest = QLatin1Char('0');
@@ -40,8 +40,10 @@ int msgGridDateWidth(const QFont &font)
             widest = QChar(d);
     QString sample = QStringLiteral("00/00/0000 00:00:00");
     sample.replace(QLatin1Char('0'), widest);
-    return fm.horizontalAdvance(sample) + cellMargins(fm);
+    return fm.horizontalAdvance(sample);
 }
+
+int msgGridDateWidth(const QFont &font) { return dateTimeTextWidth(font) + cellMargins(QFontMetrics(font)); }
 
 int msgGridNameWidth(const QFont &font)
 {

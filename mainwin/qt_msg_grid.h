@@ -109,8 +109,11 @@ private:
     bool m_filling = false;
 };
 
-// The widest a date and time ("mm/dd/yyyy hh:mm:ss") and a 16-character name
-// are in font, with the cell's margins.
+// The widest a date and time in display form ("mm/dd/yyyy hh:mm:ss") is in font.
+int dateTimeTextWidth(const QFont &font);
+
+// The widest a date and time and a 16-character name are in font, with the
+// cell's margins.
 int msgGridDateWidth(const QFont &font);
 int msgGridNameWidth(const QFont &font);
 

@@ -1,6 +1,7 @@
 #include "reading/read_msg_form.h"
 
 #include "directory/privileges.h"
+#include "mainwin/qt_msg_grid.h"
 #include "platform/ini_profile.h"
 #include "platform/qt_shared_mnemonic.h"
 #include "platform/ui.h"
@@ -90,16 +91,6 @@ protected:
     }
 };
 
-// The widest a date and time ("mm/dd/yyyy hh:mm:ss") is in font.
-int dateTimeWidth(const QFont &font)
-{
-    const QFontMetrics fm(font);
-    QChar widest = QLatin1Char('0');
-    for (char16_t d = '0'; d <= '9'; ++d)
-        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest))
-            widest = QChar(d);
-    return fm.horizontalAdvance(QString(QStringLiteral("00/00/0000 00:00:00")).replace(QLatin1Char('0'), widest));
-}
 
 } // namespace
 
@@ -115,7 +106,7 @@ TReadMsgForm::TReadMsgForm(Workstation &ws, QWidget *parent) : QDialog(parent), 
     // The smallest window at which every control is visible: the full date
     // beside the sender, the right-hand column beside the fields, the text
     // with a few lines beside the buttons. A stored size below it is raised.
-    const int sentWidth = dateTimeWidth(SentOn->font()) + 12;
+    const int sentWidth = dateTimeTextWidth(SentOn->font()) + 12;
     setMinimumSize(kSentLeft + sentWidth + kRightOfFields, kMinClientHeight + m_menuBar->sizeHint().height());
 
     Creating = true;

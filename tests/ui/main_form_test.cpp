@@ -87,6 +87,18 @@ protected:
         return *form;
     }
     template <class T> T *find(const char *name) { return form->findChild<T *>(QString::fromLatin1(name)); }
+    // The folder NOTES with messages from A, B and C, newest first, shown at start.
+    void writeNotesOfThree();
+    // The window made, shown, started up and in front, its poll held off.
+    void startActive()
+    {
+        make();
+        form->show();
+        form->runStartUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Timer1->stop();
+    }
     QString ini(const char *section, const char *key)
     {
         return nv::IniProfile(st.files, tmp.filePath("NORVANE.INI")).readString(section, key);
@@ -304,6 +316,16 @@ QByteArray record(const char *from, const char *sentAt, int urgent, const char *
     return nv::encodeMsgInfoRec(r);
 }
 
+void MainFormTest::writeNotesOfThree()
+{
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
+                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
+                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
+    for (const char *t : {"1.tms", "2.tms", "3.tms"})
+        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
+}
+
 } // namespace
 
 TEST_F(MainFormTest, StartUpListsFoldersAndTheMessagesOfTheLastFolder)
@@ -402,12 +424,7 @@ TEST_F(MainFormTest, MinimizedWithoutPopUpFlashesInstead)
 
 TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
 {
-    writeSettings({}, "LastFolder=NOTES\r\n");
-    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
-                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
-                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
-    for (const char *t : {"1.tms", "2.tms", "3.tms"})
-        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
+    writeNotesOfThree();
     make().runStartUp();
     auto *grid = find<QTableView>("gridList");
     auto *del = find<QPushButton>("DelMsgBtn");
@@ -504,19 +521,10 @@ TEST_F(MainFormTest, SavingAFolderMessageIntoItsOwnFolderKeepsTheCopy)
 
 TEST_F(MainFormTest, TheKeyboardChoosesFoldersAndMessages)
 {
-    writeSettings({}, "LastFolder=NOTES\r\n");
-    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
-                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
-                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
+    writeNotesOfThree();
     put(tmp.filePath("local/mailbox/QUARTERLY-REPORTS.mbx"), record("Q", "2008/01/04 00:00:00", 2, "4.tms"));
-    for (const char *t : {"1.tms", "2.tms", "3.tms", "4.tms"})
-        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
-    make();
-    form->show();
-    form->runStartUp();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Timer1->stop();
+    put(tmp.filePath("local/mailbox/4.tms"), "text\r\n");
+    startActive();
     auto *grid = find<QTableView>("gridList");
     auto *folders = find<QListWidget>("FolderList");
     ASSERT_EQ(folders->currentItem()->text(), "NOTES");
@@ -554,12 +562,7 @@ TEST_F(MainFormTest, TheKeyboardChoosesFoldersAndMessages)
 
 TEST_F(MainFormTest, TheMessageToDeleteIsFixedBeforeTheQuestion)
 {
-    writeSettings({}, "LastFolder=NOTES\r\n");
-    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
-                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
-                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
-    for (const char *t : {"1.tms", "2.tms", "3.tms"})
-        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
+    writeNotesOfThree();
     make().runStartUp();
     auto *grid = find<QTableView>("gridList");
     grid_cells::choose(grid, 1); // B
@@ -635,12 +638,7 @@ TEST_F(MainFormTest, F1AndTheTabOrder)
 {
     writeSettings({}, "LastFolder=NOTES\r\n");
     put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms"));
-    make();
-    form->show();
-    form->runStartUp();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Timer1->stop();
+    startActive();
     st.ws.settings.Privilege = "0";
     form->SetPrivileges();
     // The order of the window: the buttons from the left, the folders, the

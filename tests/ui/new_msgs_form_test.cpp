@@ -63,6 +63,14 @@ protected:
         };
     }
     void select(int dataRow) { grid_cells::choose(grid(), dataRow); }
+    // Queues message n from a sender at a time.
+    void queueFrom(int n, const QByteArray &from, const QByteArray &sentAt)
+    {
+        Msg m;
+        m.from = from;
+        m.sentAt = sentAt;
+        queueMsg(n, m);
+    }
     // Columns 1 and 2 at these widths raised to what a date and a name need,
     // and the message column filling the rest of the list.
     void expectColumns(int date, int name) const
@@ -306,18 +314,9 @@ TEST_F(NewMsgsFormTest, DeleteAndMarkAsReadActOnTheSelectedRow)
 
 TEST_F(NewMsgsFormTest, TheKeyboardChoosesTheMessageAndARefreshKeepsIt)
 {
-    Msg ann;
-    ann.from = "ANN";
-    ann.sentAt = "2008/02/24 09:05:00";
-    queueMsg(1, ann);
-    Msg carol;
-    carol.from = "CAROL";
-    carol.sentAt = "2008/02/24 09:06:00";
-    queueMsg(2, carol);
-    Msg dave;
-    dave.from = "DAVE";
-    dave.sentAt = "2008/02/24 09:07:00";
-    queueMsg(3, dave);
+    queueFrom(1, "ANN", "2008/02/24 09:05:00");
+    queueFrom(2, "CAROL", "2008/02/24 09:06:00");
+    queueFrom(3, "DAVE", "2008/02/24 09:07:00");
     make();
     showActive(form.get());
     form->Timer1->stop();
@@ -340,10 +339,7 @@ TEST_F(NewMsgsFormTest, TheKeyboardChoosesTheMessageAndARefreshKeepsIt)
     }
 
     // A newer message arrives: the list moves down a row, the choice stays.
-    Msg eve;
-    eve.from = "EVE";
-    eve.sentAt = "2008/02/24 09:10:00";
-    queueMsg(4, eve);
+    queueFrom(4, "EVE", "2008/02/24 09:10:00");
     form->Timer1Timer();
     form->Timer1->stop();
     ASSERT_EQ(grid_cells::text(g, 0, 2), "EVE");
@@ -361,12 +357,8 @@ TEST_F(NewMsgsFormTest, TheKeyboardChoosesTheMessageAndARefreshKeepsIt)
 
 TEST_F(NewMsgsFormTest, TabLeavesTheListWithoutChangingTheChoice)
 {
-    Msg a;
-    queueMsg(1, a);
-    Msg b;
-    b.from = "CAROL";
-    b.sentAt = "2008/02/24 09:00:00";
-    queueMsg(2, b);
+    queueFrom(1, "ANN", "2008/02/24 09:05:00");
+    queueFrom(2, "CAROL", "2008/02/24 09:00:00");
     make();
     showActive(form.get());
     form->Timer1->stop();
@@ -419,12 +411,7 @@ TEST_F(NewMsgsFormTest, TheMessageChosenByKeyboardIsTheOneDeletedWhateverHappens
         if (asking)
             ++timeoutsDuringQuestion;
     });
-    const auto arrive = [this](int n, const char *at) {
-        Msg m;
-        m.from = QByteArray("LATE") + QByteArray::number(n);
-        m.sentAt = at;
-        queueMsg(n, m);
-    };
+    const auto arrive = [this](int n, const char *at) { queueFrom(n, "LATE" + QByteArray::number(n), at); };
     st.ui.onMessage = [&](const ShownBox &box) {
         EXPECT_EQ(box.text, "Delete the current message?");
         asking = true;
