@@ -10,13 +10,13 @@
 #include "mainwin/poll.h"
 #include "mainwin/presence.h"
 #include "mainwin/qt_msg_grid.h"
-#include "platform/qt_shared_mnemonic.h"
 #include "mainwin/settings.h"
 #include "mainwin/start_up.h"
 #include "platform/files.h"
 #include "platform/ini_profile.h"
 #include "platform/message_texts.h"
 #include "platform/poll_timer.h"
+#include "platform/qt_shared_mnemonic.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/new_msgs_form.h"
@@ -113,9 +113,7 @@ TNvMainForm::TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
     setTabOrder(gridList, ReadMsgBtn);
     setTabOrder(ReadMsgBtn, DelMsgBtn);
     // Every control stays visible: the buttons side by side, the list with
-    // a few rows under its header, the version below Read and Delete.
-    // The list shows its four columns: the buttons around it are placed by
-    // the window's width.
+    // its four columns and a few rows, the version below Read and Delete.
     setMinimumSize(std::max(kMinWidth - kFrameWidth, gridList->minimumListWidth() + 137),
                    kMinClientHeight + menuBar()->sizeHint().height());
     installAdminPasswordDialog(ws, this);
@@ -291,6 +289,7 @@ void TNvMainForm::buildMenus()
     // "&Message" and "&Minimize" share Alt+M: the key minimizes, and the
     // menu is reached with F10 and the arrows.
     giveMnemonicToButton(menuBar(), MinimizeBtn);
+    openMenusWithF10(this, menuBar());
 
     ExportFolder1->setEnabled(false); // never offered
     for (QAction *a : {Create1, ImportFolder1, Users1, Groups1, Settings1, Folders1})
@@ -425,7 +424,6 @@ bool TNvMainForm::CheckForMsgs(bool forced)
 
 void TNvMainForm::Timer1Timer()
 {
-    Timer1->setOwnDepth(0);
     Timer1->stop();
     CheckForMsgs(false);
     if (!m_exitConfirmed)

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 #include <QShortcutEvent>
 
 namespace nv {
@@ -45,6 +46,19 @@ void giveMnemonicToButton(QMenuBar *menuBar, QAbstractButton *button)
     // keeps the underline.
     button->setShortcut(QKeySequence());
     menuBar->installEventFilter(new ButtonFirst(menuBar, button));
+}
+
+void openMenusWithF10(QWidget *window, QMenuBar *menuBar)
+{
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    f10->setContext(Qt::WindowShortcut);
+    QObject::connect(f10, &QShortcut::activated, menuBar, [menuBar] {
+        for (QAction *a : menuBar->actions())
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                menuBar->setActiveAction(a);
+                return;
+            }
+    });
 }
 
 } // namespace nv

@@ -174,6 +174,7 @@ void TReadMsgForm::shareMnemonics()
     // "&Message" and "&Mark As Read" share Alt+M: the key marks the message
     // as read when the button is there; the menu is reached with F10.
     giveMnemonicToButton(m_menuBar, btnMarkAsRead);
+    openMenusWithF10(this, m_menuBar);
 }
 
 void TReadMsgForm::buildControls()

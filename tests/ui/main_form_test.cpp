@@ -634,7 +634,7 @@ TEST_F(MainFormTest, UsersThatCannotBeLoadedEndTheProgramAfterTheMessage)
     EXPECT_FALSE(QFile::exists(tmp.filePath("net/activity/ANN.dat")));
 }
 
-TEST_F(MainFormTest, F1AndTheTabOrder)
+TEST_F(MainFormTest, F1F10AndTheTabOrder)
 {
     writeSettings({}, "LastFolder=NOTES\r\n");
     put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms"));
@@ -652,5 +652,13 @@ TEST_F(MainFormTest, F1AndTheTabOrder)
     EXPECT_EQ(order, (QStringList{"GetBtn", "MinimizeBtn", "FolderList", "gridList", "ReadMsgBtn", "DelMsgBtn"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     EXPECT_EQ(st.ui.helpContexts, std::vector<int>{nv::kHelpMainWindow});
+    // F10 opens the menus, the arrows go through them.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "File1");
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "Message1");
+    QApplication::activePopupWidget()->close();
     form->hide();
 }

@@ -480,6 +480,10 @@ TEST_F(ReadMsgFormTest, TheKeyboardGoesThroughTheWindowInItsOrder)
 
     QTest::keyClick(text, Qt::Key_F1);
     EXPECT_EQ(st.ui.helpContexts, std::vector<int>{kHelpReadWindow});
+    QTest::keyClick(text, Qt::Key_F10); // the menus, with "&Message" among them
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "File1");
+    QApplication::activePopupWidget()->close();
     form->hide();
 }
 
