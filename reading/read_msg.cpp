@@ -74,10 +74,10 @@ bool StillQueued(Workstation &ws, const QueuedMsgId &id)
     const auto m = readQueueBytes(*bytes, QueueReader::Window);
     if (!m)
         return false;
-    const QString text = bareFileName(m->rec.TextFileName);
-    if (!id.textFile.isEmpty())
-        return text == id.textFile;
-    return text.isEmpty() && m->rec.FromUser == id.fromUser && m->rec.SentAt == id.sentAt;
+    // The text file names the message; sender and time make sure of it (a
+    // random name can come round again under a reused number).
+    return bareFileName(m->rec.TextFileName) == id.textFile && m->rec.FromUser == id.fromUser
+           && m->rec.SentAt == id.sentAt;
 }
 
 QStringList LoadQuickReplys(Workstation &ws)

@@ -19,9 +19,9 @@ class Workstation;
 struct FolderMsgs;
 struct ReceiptResult;
 
-// A message waiting in the queue as it was listed: its info file and the
-// text file that info file named then. A message that carried its text
-// inside has none; its sender and time stand in for it.
+// A message waiting in the queue as it was listed: its info file, the text
+// file that info file named then (none for a message that carried its text
+// inside), its sender and its time.
 struct QueuedMsgId {
     QString infoFile; // bare names
     QString textFile;
@@ -96,7 +96,7 @@ std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, c
 std::optional<QByteArray> LoadTextBytes(Workstation &ws, const QString &path, const QString &firstPiece);
 
 // Whether the queue info file of id still holds that message: it names the
-// same text file (for a message without one, the same sender and time).
+// same text file, from the same sender at the same time.
 // Another copy of the user's may have filed it, and a new message taken its
 // number: nothing is deleted or rewritten for a message that is gone.
 // Nothing is reported.

@@ -609,14 +609,17 @@ bool WriteMsgToFolder(Workstation &ws, const QString &baseName, const FolderMsgs
 bool HoldsQueueMsg(Workstation &ws, const TMsgInfoRec &record, const TMsgInfoRec &queueMsg,
                    const QByteArray &queueText)
 {
+    // Text file names are drawn at random and come round again over the
+    // years: a name alone could take a new message for an old one (which
+    // would then never be filed), so the record must be the same message too.
+    if (!sameMessage(record, queueMsg))
+        return false;
     const QString queueName = bareFileName(queueMsg.TextFileName);
     const QString name = bareFileName(record.TextFileName);
     if (sameFileName(name, queueName))
         return true;
     // A copy that could not take the queue's name (or a message without a
-    // text file) is known by the whole message, text included.
-    if (!sameMessage(record, queueMsg))
-        return false;
+    // text file) is known by its text.
     const QString path = MailboxTextPath(ws, name);
     if (path.isEmpty())
         return queueText.isEmpty();

@@ -150,11 +150,12 @@ FolderAppend AppendToFolder(Workstation &ws, const QString &folder, const TMsgIn
 bool FolderTakesRecords(Workstation &ws, const QString &folder);
 
 // Whether record (of a folder in the mailbox directory) is a copy of the
-// queue message queueMsg, whose text is queueText: it names the queue
-// message's text file, or, where the copy's text file could not take that
-// name, it is the same message (sender, recipient, time, lists) with the
-// same text. A message is never known by its record alone: two messages
-// from one sender in one second are two.
+// queue message queueMsg, whose text is queueText: the same message (sender,
+// recipient, time, lists) that names the queue message's text file, or,
+// where the copy's text file could not take that name, holds the same text.
+// A message is never known by its record alone (two messages from one
+// sender in one second are two), nor by a text file name alone (random
+// names come round again).
 bool HoldsQueueMsg(Workstation &ws, const TMsgInfoRec &record, const TMsgInfoRec &queueMsg,
                    const QByteArray &queueText);
 

@@ -505,6 +505,37 @@ TEST_F(NewMsgsTest, AQueueFileThatCannotBeDeletedIsReportedOnceAndFiledOnce)
     EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
 }
 
+TEST_F(NewMsgsTest, ATextFileNameThatComesRoundAgainIsAnotherMessage)
+{
+    // Long ago a message with the text file 1001.tms was read; a new one
+    // now draws the same name. It is filed like any other, never taken for
+    // the old one.
+    Msg old;
+    old.from = "CAROL";
+    old.sentAt = "2007/01/01 08:00:00";
+    old.textName = "1001.tms";
+    old.text = "Long ago\r\n";
+    readInboxMsg(old);
+    Msg m;
+    m.text = "New today\r\n";
+    queueMsg(1, m);
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "mark as read");
+        if (deleting) {
+            put(inMailbox("_dBOB.mbx"), get(readInboxPath()));
+            queueMsg(1, m);
+            ASSERT_TRUE(new_msgs::DeleteMsg(st.ws, queueRow(1)));
+        } else {
+            ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1)));
+        }
+        const auto recs = recordsIn(deleting ? deletedPath() : readInboxPath());
+        ASSERT_EQ(recs.size(), 2u);
+        EXPECT_EQ(recs[1].FromUser, "ANN");
+        EXPECT_EQ(get(inMailbox(recs[1].TextFileName)), "New today\r\n");
+        EXPECT_EQ(get(inMailbox("1001.tms")), "Long ago\r\n");
+    }
+}
+
 TEST_F(NewMsgsTest, ARecordOfTheSameNameInTheMailboxIsNeverOverwritten)
 {
     put(inMailbox("1001.tms"), "another message's text");
