@@ -16,8 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -90,7 +90,6 @@ protected:
         return data;
     }
 };
-
 
 } // namespace
 
@@ -268,8 +267,8 @@ void TReadMsgForm::buildControls()
 
     // The order of the layout: the fields from the top, then the column on
     // the right from the top.
-    QWidget *order[] = {SentFrom, SentOn,      ToList,  CcList,    InMessage, QuickReplies, ReplyBtn,
-                        ReplyAllBtn, SaveBtn, PrintBtn, DeleteBtn, ExitBtn,   btnMarkAsRead};
+    QWidget *const order[] = {SentFrom, SentOn,  ToList,   CcList,    InMessage, QuickReplies, ReplyBtn,
+                              ReplyAllBtn, SaveBtn, PrintBtn, DeleteBtn, ExitBtn,   btnMarkAsRead};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     lblFrom->setBuddy(SentFrom);
