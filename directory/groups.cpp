@@ -17,6 +17,7 @@ namespace nv {
 namespace {
 
 const QString kGroupsDat = QStringLiteral("groups.dat");
+const QString kGroupsOld = QStringLiteral("groups.old");
 const QString kMemberExt = QStringLiteral(".nvg");
 
 const QString kGroupsDatAccess = QStringLiteral("Error in LoadGroups(): File access error on Groups.dat file");
@@ -27,20 +28,32 @@ const QString kWriteGroup1 = QStringLiteral("Error in NvCommon.WriteGroupFile():
 const QString kMembersAccess = QStringLiteral("Error in LoadMembersArr(): File access error on Group file: ");
 const QString kMembersInvalid = QStringLiteral("Error in LoadMembersArr(): Invalid Group file encountered.");
 
-// Writes every entry's members as its member file; true when all were written.
-bool ConvertGroupsDat(Workstation &ws, const std::vector<TGroupRec> &groups)
+enum class Conversion {
+    AllWritten,
+    SomeNeverWritable, // a group whose name names no file (reported); the others written
+    SomeFailed,        // a write failed (reported) and may work another time
+};
+
+// Writes every entry's members as its member file.
+Conversion ConvertGroupsDat(Workstation &ws, const std::vector<TGroupRec> &groups)
 {
-    bool all = true;
+    Conversion out = Conversion::AllWritten;
     for (const TGroupRec &g : groups) {
-        if (!WriteGroupFile(ws, g.GroupName, SplitMemberList(g)))
-            all = false;
+        const bool nameless = memberFilePath(ws, g.GroupName).isEmpty();
+        if (WriteGroupFile(ws, g.GroupName, SplitMemberList(g)))
+            continue;
+        if (!nameless)
+            out = Conversion::SomeFailed;
+        else if (out == Conversion::AllWritten)
+            out = Conversion::SomeNeverWritable;
     }
-    return all;
+    return out;
 }
 
 // The member names of a member file: one a line (ended by LF, CR LF, or the
 // end of the file); a name ends at its line's first CR and keeps at most 16
-// characters; an empty line is an empty name.
+// characters. An empty (or blank) line names no member: it would address a
+// queue file of no one.
 QStringList parseMemberFile(const QByteArray &data)
 {
     QStringList out;
@@ -54,7 +67,9 @@ QStringList parseMemberFile(const QByteArray &data)
         qsizetype nameEnd = pos;
         while (nameEnd < lineEnd && p[nameEnd] != '\r')
             ++nameEnd;
-        out.append(fromAnsi(p + pos, std::min<qsizetype>(nameEnd - pos, kGroupNameLen)));
+        const QString name = fromAnsi(p + pos, std::min<qsizetype>(nameEnd - pos, kGroupNameLen));
+        if (!name.trimmed().isEmpty())
+            out.append(name);
         pos = lineEnd + 1;
     }
     return out;
@@ -96,14 +111,30 @@ bool LoadGroups(Workstation &ws, UsersAndGroups &dir)
         groups.reserve(size_t(count));
         for (qsizetype i = 0; i < count; ++i)
             groups.push_back(decodeGroupRec(data->constData() + i * kGroupRecSize));
-        // The member files first: "groups.dat" goes only when every group is
-        // safe in its own file, so a failed write loses no group.
-        if (ConvertGroupsDat(ws, groups)) {
+        // The member files first: "groups.dat" goes only when every group
+        // that can have a member file is safe in it, so a failed write loses
+        // no group. A group whose name can never be a file name is kept in
+        // "groups.old", which nothing reads: converting again at every load
+        // would undo later edits of the member files.
+        switch (ConvertGroupsDat(ws, groups)) {
+        case Conversion::SomeFailed:
+            break;
+        case Conversion::AllWritten: {
             FileError rmErr;
             if (!ws.files.remove(datPath, &rmErr) && ws.files.exists(datPath)) {
                 ws.ui.error(kGroupsDatDelete1 + datPath + kGroupsDatDelete2 + errorText(rmErr));
                 return false;
             }
+            break;
+        }
+        case Conversion::SomeNeverWritable: {
+            FileError mvErr;
+            if (!ws.files.rename(datPath, serverFilePath(ws, kGroupsOld), &mvErr)) {
+                ws.ui.error(kGroupsDatDelete1 + datPath + kGroupsDatDelete2 + errorText(mvErr));
+                return false;
+            }
+            break;
+        }
         }
     }
 

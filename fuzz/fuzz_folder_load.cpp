@@ -53,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     } else {
         NV_STORE_FUZZ_CHECK(shown == bytes);
     }
-    NV_STORE_FUZZ_CHECK(folder.writable() == (parse.status != FolderParse::Invalid));
-    NV_STORE_FUZZ_CHECK(ws.settings.LastFolder.isEmpty() == !folder.writable());
+    // A folder read only in part is shown but never written over.
+    NV_STORE_FUZZ_CHECK(folder.writable() ==
+                        (parse.status == FolderParse::Current || parse.status == FolderParse::Converted));
+    NV_STORE_FUZZ_CHECK(ws.settings.LastFolder.isEmpty() == (folder.status == FolderMsgs::Status::Unreadable));
 
     // An append either converts and appends or leaves the target as it was.
     if (!folder.Msgs.empty()) {

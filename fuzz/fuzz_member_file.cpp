@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     for (qsizetype i = 0; i < members.size(); ++i) {
         NV_FUZZ_CHECK(members[i].size() <= kGroupNameLen);
         NV_FUZZ_CHECK(!members[i].contains(QLatin1Char('\r')) && !members[i].contains(QLatin1Char('\n')));
+        NV_FUZZ_CHECK(!members[i].trimmed().isEmpty()); // a blank line names no member
         if (i > 0)
             NV_FUZZ_CHECK(CompareNames(members[i - 1], members[i]) <= 0);
     }

@@ -26,12 +26,15 @@
 #include "platform/files.h"
 #include "platform/ini_profile.h"
 #include "platform/message_texts.h"
+#include "platform/poll_timer.h"
+#include "platform/qt_shared_mnemonic.h"
 #include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/new_msgs_form.h"
 #include "reading/read_msg_form.h"
 #include "store/folders.h"
+#include "store/helpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +51,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -60,6 +62,16 @@ namespace {
 
 const QString kFrmMain = QStringLiteral("frmMain");
 
+// A message of the folder shown, named by its text file (by the whole
+// record for one without).
+QString folderMsgKey(const TMsgInfoRec &rec)
+{
+    const QString text = bareFileName(rec.TextFileName);
+    if (!text.isEmpty())
+        return text;
+    return QStringLiteral("#") + rec.FromUser + QLatin1Char('|') + rec.SentAt + QLatin1Char('|') + rec.ToNames;
+}
+
 } // namespace
 
 TNvMainForm::TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
@@ -68,16 +80,28 @@ TNvMainForm::TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
     setObjectName(QStringLiteral("NvMainForm"));
     setWindowTitle(message_texts::AppTitle);
 
-    Timer1 = new QTimer(this);
+    // Both stand still while a box or window of ours is open in front.
+    Timer1 = new PollTimer(ws.ui, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer2 = new QTimer(this);
+    Timer2 = new PollTimer(ws.ui, this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TNvMainForm::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TNvMainForm::Timer2Timer);
+    connect(Timer1, &PollTimer::tick, this, &TNvMainForm::Timer1Timer);
+    connect(Timer2, &PollTimer::tick, this, &TNvMainForm::Timer2Timer);
 
     buildControls();
     buildMenus();
+    setTabOrder(CreateBtn, PhoneMsgBtn);
+    setTabOrder(PhoneMsgBtn, GetBtn);
+    setTabOrder(GetBtn, MinimizeBtn);
+    setTabOrder(MinimizeBtn, FolderList);
+    setTabOrder(FolderList, gridList);
+    setTabOrder(gridList, ReadMsgBtn);
+    setTabOrder(ReadMsgBtn, DelMsgBtn);
+    // Every control stays visible: the buttons side by side, the list with
+    // its four columns and a few rows, the version below Read and Delete.
+    setMinimumSize(std::max(kMinWidth - kFrameWidth, gridList->minimumListWidth() + 137),
+                   kMinClientHeight + menuBar()->sizeHint().height());
     installAdminPasswordDialog(ws, this);
 
     // 1. Locate the settings file.
@@ -92,9 +116,13 @@ TNvMainForm::TNvMainForm(Workstation &ws, UsersAndGroups &dir, QWidget *parent)
     const int h = ini.readInt(kFrmMain, QStringLiteral("Height"), 421);
     const int w = ini.readInt(kFrmMain, QStringLiteral("Width"), 489);
     static const int defaults[4] = {12, 128, 70, 175};
+    int widths[4];
     for (int c = 0; c < 4; ++c)
-        gridList->setColumnWidth(c, ini.readInt(kFrmMain, QStringLiteral("gridList.Col%1Width").arg(c), defaults[c]));
+        widths[c] = ini.readInt(kFrmMain, QStringLiteral("gridList.Col%1Width").arg(c), defaults[c]);
+    gridList->setStoredColumnWidths(widths);
     resizeOuter(w, h);
+    // The stored widths stand until the window is resized by its user.
+    m_sizeOfStoredWidths = size();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         move(avail.center() - QPoint(w / 2, h / 2));
@@ -171,14 +199,15 @@ void TNvMainForm::buildControls()
     FolderList = new QListWidget(central);
     FolderList->setObjectName(QStringLiteral("FolderList"));
     FolderList->setGeometry(8, 120, 112, 180);
+    Label2->setBuddy(FolderList);
 
     Label3 = new QLabel(texts::MessagesLabel, central);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(128, 102, 200, 18);
-    gridList = new QTableWidget(central);
+    gridList = new MsgGrid(central, 20, false);
     gridList->setObjectName(QStringLiteral("gridList"));
-    setupMsgGrid(gridList, 20);
     gridList->setGeometry(128, 120, 344, 180);
+    Label3->setBuddy(gridList);
 
     ReadMsgBtn = new QPushButton(texts::ReadCaption, central);
     ReadMsgBtn->setObjectName(QStringLiteral("ReadMsgBtn"));
@@ -195,10 +224,15 @@ void TNvMainForm::buildControls()
 
     connect(MinimizeBtn, &QToolButton::clicked, this, &TNvMainForm::minimizeApp);
     connect(FolderList, &QListWidget::itemClicked, this, &TNvMainForm::folderListClicked);
+    // The folder shown follows the list's selection, moved by keyboard too.
+    connect(FolderList, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_fillingFolders)
+            folderListClicked();
+    });
     connect(GetBtn, &QToolButton::clicked, this, &TNvMainForm::getMessages);
     connect(DelMsgBtn, &QPushButton::clicked, this, &TNvMainForm::delMsgBtnClick);
     connect(ReadMsgBtn, &QPushButton::clicked, this, &TNvMainForm::ReadCurrentMsg);
-    connect(gridList, &QTableWidget::cellDoubleClicked, this, &TNvMainForm::ReadCurrentMsg);
+    connect(gridList, &QAbstractItemView::doubleClicked, this, &TNvMainForm::ReadCurrentMsg);
     connect(CreateBtn, &QToolButton::clicked, this, &TNvMainForm::CreateMsg);
     connect(PhoneMsgBtn, &QToolButton::clicked, this, &TNvMainForm::PhoneMsg);
     // Enabled by the privilege rule at the login.
@@ -237,6 +271,13 @@ void TNvMainForm::buildMenus()
     help->setObjectName(QStringLiteral("Help1"));
     Help2 = add(help, "Help2", texts::HelpCaption);
     About1 = add(help, "About1", texts::AboutCaption);
+
+    Help2->setShortcut(QKeySequence(Qt::Key_F1));
+    Help2->setShortcutContext(Qt::WindowShortcut);
+    // "&Message" and "&Minimize" share Alt+M: the key minimizes, and the
+    // menu is reached with F10 and the arrows.
+    giveMnemonicToButton(menuBar(), MinimizeBtn);
+    openMenusWithF10(this, menuBar());
 
     ExportFolder1->setEnabled(false); // never offered
     Create1->setEnabled(false); // follows the privilege rule
@@ -280,15 +321,18 @@ void TNvMainForm::applyResizeRules()
     if (H <= 238) {
         gridList->resize(gridList->width(), 18);
         FolderList->resize(FolderList->width(), 18);
-        VersionFld->move(VersionFld->x(), 168);
     } else {
         gridList->resize(gridList->width(), CH - 169);
         FolderList->resize(FolderList->width(), H - 223);
-        VersionFld->move(VersionFld->x(), H - 73);
     }
     const int buttonsTop = gridList->y() + gridList->height() + 6;
     ReadMsgBtn->move(ReadMsgBtn->x(), buttonsTop);
     DelMsgBtn->move(DelMsgBtn->x(), buttonsTop);
+    // Below Read and Delete, whatever the height of the menu bar, so that
+    // it never covers them.
+    VersionFld->move(VersionFld->x(), buttonsTop + ReadMsgBtn->height() + 1);
+    // The folder list ends with the message list.
+    FolderList->resize(FolderList->width(), std::min(FolderList->height(), gridList->height()));
 
     if (W <= 239) {
         Label1->move(1, Label1->y());
@@ -311,7 +355,12 @@ void TNvMainForm::applyResizeRules()
     GetBtn->move(x + 180, GetBtn->y());
     MinimizeBtn->move(x + 270, MinimizeBtn->y());
 
-    applyMsgGridColumns(gridList);
+    // The widths stored in the settings file stand until the window is
+    // resized by its user; then the rule shares the new width out.
+    if (size() != m_sizeOfStoredWidths) {
+        m_sizeOfStoredWidths = QSize();
+        gridList->applyColumnRule();
+    }
 
     IniProfile ini(m_ws.files, m_ws.iniPath);
     ini.writeInts(kFrmMain, {{QStringLiteral("Height"), H}, {QStringLiteral("Width"), W}}, Sync::Deferred);
@@ -515,10 +564,10 @@ bool TNvMainForm::loginUser(int userIdx)
 
 void TNvMainForm::ReadCurrentMsg()
 {
-    if (m_shown.Msgs.empty())
+    const int index = gridList->selectedRow();
+    if (m_shown.Msgs.empty() || index < 0 || size_t(index) >= m_shown.Msgs.size())
         return;
     Timer1->stop();
-    const int index = std::max(0, gridList->currentRow());
     TReadMsgForm *read = readWindow();
     if (read->fillFromFolderRecord(m_shown, index)) {
         const TMsgInfoRec listed = m_shown.Msgs[size_t(index)];
@@ -528,17 +577,10 @@ void TNvMainForm::ReadCurrentMsg()
             // The read window may have saved its copy into this very folder:
             // the message is found again in the folder as it is now.
             showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
-            const int now = FindFolderMsg(m_shown, listed);
-            if (now >= 0) {
-                gridList->selectRow(now);
-                DeleteCurrentMsg(outcome.MsgSaved());
-            }
+            deleteListed(listed, outcome.MsgSaved());
         }
     }
-    const int row = gridList->currentRow();
     showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
-    if (row >= 0 && row < gridList->rowCount())
-        gridList->selectRow(row);
     Timer1->start();
     focusMinimize();
 }
@@ -560,51 +602,79 @@ void TNvMainForm::offerImports(const QStringList &exportFiles)
 
 void TNvMainForm::showFolders(const FolderRefresh &r)
 {
+    m_fillingFolders = true;
     FolderList->clear();
     FolderList->addItems(r.names);
     if (r.selected >= 0)
         FolderList->setCurrentRow(r.selected);
+    m_fillingFolders = false;
     showFolderMsgs(r.load);
 }
 
 void TNvMainForm::showFolderMsgs(const FolderLoadResult &r)
 {
-    const auto &msgs = m_shown.Msgs;
-    gridList->clearContents();
-    gridList->setRowCount(std::max<int>(1, static_cast<int>(msgs.size())));
-    for (int i = 0; i < static_cast<int>(msgs.size()); ++i)
-        setMsgGridRow(gridList, i, msgs[i], m_shown.MsgTexts.value(i));
+    // Rows are made from the records as they are shown. A message stays
+    // selected by its text file; a new folder starts at its first row.
+    const auto row = [this](int k) {
+        MsgGridRow out;
+        if (k < 0 || size_t(k) >= m_shown.Msgs.size())
+            return out;
+        const TMsgInfoRec &rec = m_shown.Msgs[size_t(k)];
+        out.urgent = rec.Urgent == 1;
+        out.SentAt = rec.SentAt;
+        out.FromUser = rec.FromUser;
+        out.preview = m_shown.MsgTexts.value(k);
+        return out;
+    };
+    const auto key = [this](int k) {
+        if (k < 0 || size_t(k) >= m_shown.Msgs.size())
+            return QString();
+        return m_shown.folder + QLatin1Char('/') + folderMsgKey(m_shown.Msgs[size_t(k)]);
+    };
+    gridList->showRows(int(m_shown.Msgs.size()), row, key, m_keepRow, true);
+    m_keepRow = 0;
     if (r.commandsEnabled) {
         ReadMsgBtn->setEnabled(*r.commandsEnabled);
         DelMsgBtn->setEnabled(*r.commandsEnabled);
     }
-    if (msgs.empty())
-        gridList->clearSelection(); // nothing to act on
-    else
-        gridList->selectRow(0);
 }
 
 void TNvMainForm::delMsgBtnClick()
 {
+    // The message to delete is fixed, by its files, before the question:
+    // nothing that happens while it is asked changes which one goes.
+    const int index = gridList->selectedRow();
+    if (m_shown.Msgs.empty() || index < 0 || size_t(index) >= m_shown.Msgs.size()) {
+        focusMinimize();
+        return;
+    }
+    const TMsgInfoRec listed = m_shown.Msgs[size_t(index)];
     if (!m_ws.ui.askYesNo(MsgKind::Information, texts::DeleteCurrentQuestion)) {
         focusMinimize();
         return;
     }
-    DeleteCurrentMsg(false);
+    deleteListed(listed, false);
     focusMinimize();
 }
 
 void TNvMainForm::DeleteCurrentMsg(bool msgSaved)
 {
-    if (m_shown.Msgs.empty())
+    const int index = gridList->selectedRow();
+    if (index < 0 || size_t(index) >= m_shown.Msgs.size())
         return;
-    const int index = std::max(0, gridList->currentRow());
+    deleteListed(m_shown.Msgs[size_t(index)], msgSaved);
+}
+
+void TNvMainForm::deleteListed(const TMsgInfoRec &listed, bool msgSaved)
+{
+    const int index = FindFolderMsg(m_shown, listed);
+    if (index < 0)
+        return; // gone meanwhile
     DeleteFolderMsg(m_ws, m_shown, index, msgSaved);
+    // The same row number again, or the last row when it is past the end.
+    m_keepRow = index;
     refreshFolders();
-    const int count = static_cast<int>(m_shown.Msgs.size());
-    if (count > 0) {
-        gridList->selectRow(std::min(index, count - 1));
-    } else {
+    if (m_shown.Msgs.empty()) {
         ReadMsgBtn->setEnabled(false);
         DelMsgBtn->setEnabled(false);
     }
@@ -615,7 +685,7 @@ void TNvMainForm::folderListClicked()
     QListWidgetItem *item = FolderList->currentItem();
     if (!item)
         return;
-    m_ws.settings.LastFolder = item->text().left(13);
+    m_ws.settings.LastFolder = item->text(); // the whole name: a cut one names another file
     showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
 }
 
@@ -630,18 +700,17 @@ void TNvMainForm::runStartUp()
     windows.offerImports = [this](const QStringList &files) { offerImports(files); };
     const StartUpResult r = RunStartUp(m_ws, m_dir, m_shown, windows);
     m_quit = r.outcome == StartUpResult::Outcome::Abandoned;
-    if (m_quit) {
+    if (r.outcome != StartUpResult::Outcome::Started) {
+        // Abandoned, or the users or groups could not be loaded (reported):
+        // the program ends rather than stay open without polling.
+        m_closing = r.outcome == StartUpResult::Outcome::Closing;
         endProgram();
         return;
     }
     VersionFld->setText(VersionText(m_ws.Client));
-    if (r.outcome == StartUpResult::Outcome::Closing) {
-        m_closing = true;
-    } else {
-        showFolders(r.folders);
-        SetTimers();
-        Timer1->start();
-    }
+    showFolders(r.folders);
+    SetTimers();
+    Timer1->start();
     gridList->setFocus();
     if (r.minimize)
         minimizeApp();

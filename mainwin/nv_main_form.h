@@ -2,6 +2,7 @@
 // The window the program lives in: whose messages these are, the folder
 // list, the messages of the chosen folder, and the commands.
 #include "platform/help_contexts.h"
+#include "platform/poll_timer.h"
 #include "store/folders.h"
 
 #include <QMainWindow>
@@ -15,8 +16,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
-class QTimer;
 class QToolButton;
 
 namespace nv {
@@ -29,6 +28,8 @@ class TEditSettingsForm;
 class TEditUsersForm;
 class TFoldersForm;
 class TLoginDlg;
+class MsgGrid;
+struct TMsgInfoRec;
 class TNewMsgsForm;
 class TPhoneMsgForm;
 class TReadMsgForm;
@@ -130,8 +131,13 @@ public:
     static constexpr int kFrameHeight = 31;
     static constexpr int kHelpContext = help::MainWindow;
 
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    PollTimer *Timer1 = nullptr;
+    PollTimer *Timer2 = nullptr;
+
+    // The smallest window (outer width; client height below the menu bar)
+    // at which every control is visible.
+    static constexpr int kMinWidth = 400;
+    static constexpr int kMinClientHeight = 272;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -152,6 +158,8 @@ private:
     // The windows as start-up opens them too, without the frame.
     bool showSettingsWindow();
     void showUsersWindow();
+    // Deletes the message listed as listed, found again by its files.
+    void deleteListed(const TMsgInfoRec &listed, bool msgSaved);
 
     Workstation &m_ws;
     UsersAndGroups &m_dir;
@@ -161,6 +169,9 @@ private:
     bool m_resizeEnabled = false;
     bool m_closing = false;
     bool m_exitConfirmed = false;
+    bool m_fillingFolders = false;
+    QSize m_sizeOfStoredWidths; // the window's size while the stored column widths stand
+    int m_keepRow = 0;          // the row to select when the selected message is gone
 
     QLabel *Label1 = nullptr;
     QLineEdit *YourNameFld = nullptr;
@@ -173,7 +184,7 @@ private:
     QLabel *Label2 = nullptr;
     QListWidget *FolderList = nullptr;
     QLabel *Label3 = nullptr;
-    QTableWidget *gridList = nullptr;
+    MsgGrid *gridList = nullptr;
     QPushButton *ReadMsgBtn = nullptr;
     QPushButton *DelMsgBtn = nullptr;
     QLabel *VersionFld = nullptr;

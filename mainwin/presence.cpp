@@ -72,7 +72,10 @@ bool UserLoggedIn(Workstation &ws, const QString &user)
     const auto stamp = ws.files.lastModified(activityFilePath(ws, user));
     if (!stamp)
         return false;
-    return clockMinute(now) - clockMinute(stamp->toLocalTime()) <= ws.settings.PresenceWindow;
+    // A server clock a little ahead of ours still counts; a stamp further in
+    // the future comes from a wrong clock and would show its user for days.
+    const qint64 age = clockMinute(now) - clockMinute(stamp->toLocalTime());
+    return age <= ws.settings.PresenceWindow && age >= -qint64(ws.settings.PresenceWindow);
 }
 
 QSet<QString> UsersLoggedIn(Workstation &ws, const QStringList &users)

@@ -14,7 +14,7 @@ class Workstation;
 void StampActivityFile(Workstation &ws);
 
 // Whether user's activity file was written within PresenceWindow clock
-// minutes of now. A stamp later than now (a server clock ahead) counts.
+// minutes of now, before or after (a server clock a little ahead of ours).
 bool UserLoggedIn(Workstation &ws, const QString &user);
 
 // UserLoggedIn for many users at once, from one listing of the activity

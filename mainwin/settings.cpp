@@ -102,7 +102,7 @@ void LoadSettings(Workstation &ws, bool useDefaults, const QString &userName)
     }
 
     s.MsgTimer = ini.readInt(section, QStringLiteral("MsgTimer"), 10);
-    s.LastFolder = ini.readString(section, QStringLiteral("LastFolder")).left(13);
+    s.LastFolder = ini.readString(section, QStringLiteral("LastFolder")); // whole: a cut name is another file
     s.AutoPopUp = ini.readBool(section, QStringLiteral("AutoPopUp"), true);
     s.BeepOnNew = ini.readBool(section, QStringLiteral("BeepOnNew"), true);
     s.BeepSound = static_cast<qint16>(ini.readInt(section, QStringLiteral("BeepSound"), 0));

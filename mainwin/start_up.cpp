@@ -56,7 +56,9 @@ StartUpResult RunStartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown
         return r;
 
     r.outcome = StartUp(ws, dir, shown, r.folders, windows.offerImports);
-    if (r.outcome == Outcome::Abandoned)
+    // Without its users or groups the client can neither sign in nor poll:
+    // it ends after the message rather than stay open half started.
+    if (r.outcome != Outcome::Started)
         return r;
     if (dir.NoUsersFlag) {
         ws.ui.plain(texts::SetupUsersFirst);
@@ -67,7 +69,7 @@ StartUpResult RunStartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown
         r.outcome = Outcome::Abandoned;
         return r;
     }
-    r.minimize = r.outcome == Outcome::Started && ws.settings.StartMinimized;
+    r.minimize = ws.settings.StartMinimized;
     StampActivityFile(ws);
     r.privileges = privilegesFor(ws.settings.Privilege);
     return r;

@@ -34,7 +34,7 @@ struct StartUpWindows {
 struct StartUpResult {
     enum class Outcome {
         Started,   // signed in, folders listed: the poll starts
-        Closing,   // the users or groups could not be loaded (reported): no folders, no poll
+        Closing,   // the users or groups could not be loaded (reported): the program ends
         Abandoned, // settings still missing, a declined users-file conversion, a cancelled login:
                    // the program ends without a further message
     };

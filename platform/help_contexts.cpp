@@ -18,6 +18,7 @@ struct Entry {
 constexpr Entry kTopics[] = {
     {help::MainWindow, "norvane.html", "context-10"},
     {help::Settings, "settings.html", ""},
+    {help::MessageInbox, "inbox.html", ""},
     {help::ReadMsg, "read_message.html", ""},
     {help::Folders, "folders.html", ""},
     {help::CreateMsg, "create_message.html", ""},

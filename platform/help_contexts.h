@@ -20,6 +20,7 @@ constexpr int CreateMessageMenu = 820;
 constexpr int CreateHelpMenu = 830;
 // Contexts of our own: the older help file gave these windows the number
 // of another window.
+constexpr int MessageInbox = 650;
 constexpr int PhoneMsg = 670;
 constexpr int MultiMsg = 680;
 constexpr int Login = 690;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,10 +24,11 @@ QtUi::QtUi() { initResources(); }
 
 MsgAnswer QtUi::message(MsgKind kind, const QString &text, MsgButtons buttons)
 {
-    // Over the window the user is in: a box of the settings window sits on
-    // the settings window, not behind it on the main window.
-    QWidget *modal = QApplication::activeModalWidget();
-    QMessageBox box(modal ? modal : m_main);
+    const ModalScope open(*this);
+    // On the window in front: a box asked from the Message Inbox or the
+    // read window sits on it, not behind it on the main window.
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_main;
+    QMessageBox box(owner);
     box.setWindowTitle(message_texts::AppTitle);
     box.setText(text);
     switch (kind) {
@@ -96,6 +98,7 @@ void QtUi::minimizeApp()
 
 int QtUi::showModal(QObject *window)
 {
+    const ModalScope open(*this);
     if (auto *dlg = qobject_cast<QDialog *>(window))
         return dlg->exec();
     return 0;
@@ -103,20 +106,29 @@ int QtUi::showModal(QObject *window)
 
 void QtUi::help(int context)
 {
-    // Help is HTML shipped inside the program: the page of the context's
-    // window, at its anchor.
-    auto *viewer = m_main ? m_main->findChild<QDialog *>(QStringLiteral("HelpViewer")) : nullptr;
-    if (!viewer) {
-        viewer = new QDialog(m_main);
-        viewer->setObjectName(QStringLiteral("HelpViewer"));
-        viewer->setWindowTitle(QStringLiteral("Norvane Help"));
-        viewer->resize(560, 480);
-        auto *layout = new QVBoxLayout(viewer);
-        auto *browser = new QTextBrowser(viewer);
+    // Help is HTML shipped inside the program: a page per window, an anchor
+    // per context number. The viewer is not modal, and it belongs to the
+    // window in front, so that it scrolls and closes while a modal window
+    // (the Message Inbox, the read window) is open.
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_main;
+    if (m_help && m_help->parentWidget() != owner) {
+        m_help->setParent(owner, m_help->windowFlags());
+    } else if (!m_help) {
+        m_help = new QDialog(owner);
+        m_help->setObjectName(QStringLiteral("HelpViewer"));
+        m_help->setWindowTitle(QStringLiteral("Norvane Help"));
+        m_help->setModal(false);
+        m_help->resize(560, 480);
+        auto *layout = new QVBoxLayout(m_help);
+        auto *browser = new QTextBrowser(m_help);
         browser->setObjectName(QStringLiteral("HelpBrowser"));
         layout->addWidget(browser);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_help);
+        buttons->setObjectName(QStringLiteral("HelpButtons"));
+        QObject::connect(buttons, &QDialogButtonBox::rejected, m_help.data(), &QDialog::reject);
+        layout->addWidget(buttons);
     }
-    auto *browser = viewer->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    auto *browser = m_help->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
     const HelpTopic topic = helpTopic(context);
     QUrl url(QStringLiteral("qrc:/help/") + topic.page);
     if (!topic.anchor.isEmpty())
@@ -124,8 +136,10 @@ void QtUi::help(int context)
     browser->setSource(url);
     if (!topic.anchor.isEmpty())
         browser->scrollToAnchor(topic.anchor);
-    viewer->show();
-    viewer->raise();
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+    browser->setFocus();
 }
 
 } // namespace nv

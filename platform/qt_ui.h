@@ -2,6 +2,9 @@
 // The desktop's message boxes, beeps and attention calls.
 #include "platform/ui.h"
 
+#include <QDialog>
+#include <QPointer>
+
 class QWidget;
 
 namespace nv {
@@ -23,8 +26,11 @@ public:
     int showModal(QObject *window) override;
     void help(int context) override;
 
+    // The shipped page that holds a help context.
+
 private:
     QWidget *m_main = nullptr;
+    QPointer<QDialog> m_help;
 };
 
 } // namespace nv

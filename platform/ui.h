@@ -40,6 +40,24 @@ public:
     virtual int showModal(QObject *window) = 0;
 
     virtual void help(int context) = 0;
+
+    // How many boxes and windows of ours are open modally right now: a
+    // timer of a window below them stands still (PollTimer). Whatever shows
+    // a box or a modal window holds a ModalScope while it is open.
+    int modalDepth() const { return m_modalDepth; }
+    class ModalScope {
+    public:
+        explicit ModalScope(Ui &ui) : m_ui(ui) { ++m_ui.m_modalDepth; }
+        ~ModalScope() { --m_ui.m_modalDepth; }
+        ModalScope(const ModalScope &) = delete;
+        ModalScope &operator=(const ModalScope &) = delete;
+
+    private:
+        Ui &m_ui;
+    };
+
+private:
+    int m_modalDepth = 0;
 };
 
 } // namespace nv

@@ -28,7 +28,7 @@ struct TUserSettings {
     QString Privilege;       // "0", "1" or "2"
     QString SettingsVersion;
     int MsgTimer = 10;       // seconds
-    QString LastFolder;      // at most 13 characters: the folder the main window shows
+    QString LastFolder;      // the folder the main window shows, its whole name
     bool AutoPopUp = true;
     bool BeepOnNew = true;
     qint16 BeepSound = 0;

@@ -27,7 +27,12 @@ struct FolderWriteTexts {
 // after the step said why.
 using FiledTextStep = std::function<bool(TMsgInfoRec &rec, QString &created)>;
 
-enum class FolderWrite { Written, NoTarget, Failed };
+enum class FolderWrite {
+    Written,
+    NoTarget,
+    Failed,
+    Gone, // the new message left the queue meanwhile (another copy of the user's filed it)
+};
 
 // Files rec into the folder target ("Deleted" and "Outbox" spelled so stand
 // for the user's own files): nothing for an empty target; an undesignated

@@ -104,6 +104,25 @@ void reportMoveFailure(Workstation &ws, const QString &name)
     ws.ui.plain(texts::NewMsgsMoveText1 + name + texts::NewMsgsMoveText2);
 }
 
+// The text a queue row's copies are made of: its queue text file's bytes,
+// or the text a "2.0" message carried inside.
+QByteArray queueTextOf(Workstation &ws, const NewMsgRow &row)
+{
+    const QString name = bareFileName(row.item.TextFileName);
+    if (name.isEmpty())
+        return toAnsi(row.inlineText);
+    return ws.files.readAll(Files::join(ws.queueDir(), name)).value_or(QByteArray());
+}
+
+// Files a queue row into target once: a folder that holds it already (an
+// earlier filing whose queue files could not be deleted) is left alone.
+FolderWrite fileOnce(Workstation &ws, const QString &target, const NewMsgRow &row)
+{
+    if (FolderHoldsQueueMsg(ws, target, recordOf(row.item), queueTextOf(ws, row)))
+        return FolderWrite::Written;
+    return WriteMsgToFolder(ws, target, row);
+}
+
 } // namespace
 
 std::vector<NewMsgRow> BuildMsgList(Workstation &ws)
@@ -133,6 +152,16 @@ std::vector<NewMsgRow> BuildMsgList(Workstation &ws)
     return rows;
 }
 
+QueuedMsgId QueuedId(const TNewMsgItem &item)
+{
+    return QueuedMsgId{bareFileName(item.InfoFileName), bareFileName(item.TextFileName), item.FromUser, item.SentAt};
+}
+
+bool StillQueued(Workstation &ws, const TNewMsgItem &item)
+{
+    return !item.InReadInbox && read_msg::StillQueued(ws, QueuedId(item));
+}
+
 QString rowTextPath(Workstation &ws, const TNewMsgItem &item)
 {
     const QString name = bareFileName(item.TextFileName);
@@ -146,6 +175,10 @@ std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &ro
     TNewMsgItem it = row.item;
     it.TextFileName = bareFileName(it.TextFileName);
 
+    // A new message another copy of the user's has filed since the list was
+    // built is not read: the list shows what is left.
+    if (!it.InReadInbox && !StillQueued(ws, it))
+        return std::nullopt;
     ReadMsgContent c;
     c.SentFrom = it.FromUser;
     c.SentOn = ShowDateTime(it.SentAt);
@@ -156,15 +189,19 @@ std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &ro
         const auto info = ReadMsgInfo(ws, it.InfoFileName);
         if (!info)
             return std::nullopt;
-        c.InMessage = read_msg::splitTextLines(info->InlineText1 + info->InlineText2);
+        const QString inlineText = info->InlineText1 + info->InlineText2;
+        c.InMessage = read_msg::splitTextLines(inlineText);
+        c.textBytes = toAnsi(inlineText);
     } else if (!it.TextFileName.isEmpty()) {
         const QString path = rowTextPath(ws, it);
-        const auto lines = read_msg::LoadTextLines(ws, path, texts::NewMsgsOpenText1);
-        if (!lines)
+        c.textBytes = read_msg::LoadTextBytes(ws, path, texts::NewMsgsOpenText1);
+        if (!c.textBytes)
             return std::nullopt;
-        c.InMessage = *lines;
+        c.InMessage = read_msg::splitTextLines(*c.textBytes);
         c.MsgTextPath = path;
     }
+    if (!it.InReadInbox)
+        c.queued = QueuedId(it);
     c.ToList = UnpackNames(it.ToNames);
     c.CcList = it.CcNames;
     c.BccList = it.BccNames;
@@ -218,56 +255,71 @@ FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMs
                                 {texts::NewMsgsNoLocalDir, texts::NewMsgsOpenMailbox1, texts::NewMsgsWriteInfo1});
 }
 
-void DeleteQueueFiles(Workstation &ws, const TNewMsgItem &item)
+bool DeleteQueueFiles(Workstation &ws, const TNewMsgItem &item, ReportedOnce *reported)
 {
+    // Only while the info file still names this message's text file: after
+    // another copy of the user's filed it, a new message may have its number.
+    if (!StillQueued(ws, item))
+        return false;
     const QString queue = ws.queueDir();
     // The info file first: a text file left alone is harmless, an info file
     // without its text would list an empty message.
-    const QString info = bareFileName(item.InfoFileName);
-    if (!info.isEmpty())
-        ws.files.remove(Files::join(queue, info));
+    const QString info = Files::join(queue, bareFileName(item.InfoFileName));
+    FileError err;
+    if (!ws.files.remove(info, &err) && ws.files.exists(info)) {
+        // It is listed again as new (and filed no second time); said once.
+        const QString key = QueuedId(item).key();
+        if (!reported || !reported->seen(key)) {
+            ws.ui.error(texts::DeleteQueueInfo1 + info + QStringLiteral("\": ") + errorText(err)
+                        + texts::DeleteQueueInfo2);
+            if (reported)
+                reported->remember(key);
+        }
+        return false;
+    }
     const QString text = bareFileName(item.TextFileName);
     if (isMsgTextFileName(text))
         ws.files.remove(Files::join(queue, text));
-}
-
-bool RemoveReadInboxMsg(Workstation &ws, const QString &fromUser, const QString &sentAt, const QString &textFileName,
-                        bool msgSaved, bool markedAsRead)
-{
-    Q_UNUSED(textFileName); // the record found names the same text file
-    if (ws.InboxBase.isEmpty())
-        return false;
-    FolderMsgs inbox = LoadFolder(ws, ws.InboxBase);
-    for (size_t i = 0; i < inbox.Msgs.size(); ++i) {
-        const TMsgInfoRec &r = inbox.Msgs[i];
-        if (r.FromUser == fromUser && r.SentAt == sentAt)
-            return DeleteFolderMsg(ws, inbox, int(i), msgSaved || markedAsRead);
-    }
-    return false;
-}
-
-bool MarkAsRead(Workstation &ws, const NewMsgRow &row)
-{
-    if (row.item.InReadInbox)
-        return false;
-    if (WriteMsgToFolder(ws, ws.InboxBase, row) != FolderWrite::Written)
-        return false; // not filed: it stays new
-    DeleteQueueFiles(ws, row.item);
     return true;
 }
 
-bool DeleteMsg(Workstation &ws, const NewMsgRow &row)
+bool RemoveReadInboxMsg(Workstation &ws, const TNewMsgItem &item, bool msgSaved, bool markedAsRead)
+{
+    if (ws.InboxBase.isEmpty())
+        return false;
+    // Found by its text file, never by sender and time: two messages from
+    // one sender in one second are two.
+    TMsgInfoRec rec = recordOf(item);
+    rec.Receipt = item.Receipt;
+    FolderMsgs inbox = LoadFolder(ws, ws.InboxBase);
+    const int index = FindFolderMsg(inbox, rec);
+    if (index < 0)
+        return false;
+    return DeleteFolderMsg(ws, inbox, index, msgSaved || markedAsRead);
+}
+
+bool MarkAsRead(Workstation &ws, const NewMsgRow &row, ReportedOnce *reported)
+{
+    if (row.item.InReadInbox || !StillQueued(ws, row.item))
+        return false; // gone meanwhile: the list shows what is left
+    if (fileOnce(ws, ws.InboxBase, row) != FolderWrite::Written)
+        return false; // not filed: it stays new
+    return DeleteQueueFiles(ws, row.item, reported);
+}
+
+bool DeleteMsg(Workstation &ws, const NewMsgRow &row, ReportedOnce *reported)
 {
     const TNewMsgItem &it = row.item;
     if (it.InReadInbox)
-        return RemoveReadInboxMsg(ws, it.FromUser, it.SentAt, it.TextFileName, false, false);
-    if (ws.settings.UseDeletedBox && WriteMsgToFolder(ws, ws.DeletedBase, row) == FolderWrite::Failed)
+        return RemoveReadInboxMsg(ws, it, false, false);
+    if (!StillQueued(ws, it))
+        return false;
+    if (ws.settings.UseDeletedBox && fileOnce(ws, ws.DeletedBase, row) == FolderWrite::Failed)
         return false; // no Deleted copy: it stays in the queue
-    DeleteQueueFiles(ws, it);
-    return true;
+    return DeleteQueueFiles(ws, it, reported);
 }
 
-void FinishReading(Workstation &ws, const NewMsgRow &row, const ReadOutcome &outcome)
+void FinishReading(Workstation &ws, const NewMsgRow &row, const ReadOutcome &outcome, ReportedOnce *reported)
 {
     const TNewMsgItem &it = row.item;
     if (outcome.KeepAsNew()) {
@@ -277,18 +329,17 @@ void FinishReading(Workstation &ws, const NewMsgRow &row, const ReadOutcome &out
     }
     if (it.InReadInbox) {
         if (outcome.MsgRemoved())
-            RemoveReadInboxMsg(ws, it.FromUser, it.SentAt, it.TextFileName, outcome.MsgSaved(),
-                               outcome.MarkedAsRead());
+            RemoveReadInboxMsg(ws, it, outcome.MsgSaved(), outcome.MarkedAsRead());
         return;
     }
     // Every way out of the read window but "Keep As New" and "E&xit" gives
     // a verdict; without one the message stays where it is.
-    if (!outcome.MsgRemoved())
+    if (!outcome.MsgRemoved() || !StillQueued(ws, it))
         return;
     if (ws.settings.UseDeletedBox && !outcome.MsgSaved() && !outcome.MarkedAsRead()
-        && WriteMsgToFolder(ws, ws.DeletedBase, row) == FolderWrite::Failed)
+        && fileOnce(ws, ws.DeletedBase, row) == FolderWrite::Failed)
         return; // no Deleted copy: it stays in the queue
-    DeleteQueueFiles(ws, it);
+    DeleteQueueFiles(ws, it, reported);
 }
 
 bool KeepAsNewRewrite(Workstation &ws, const TNewMsgItem &item)
@@ -297,8 +348,8 @@ bool KeepAsNewRewrite(Workstation &ws, const TNewMsgItem &item)
     if (info.isEmpty())
         return false;
     const QString path = Files::join(ws.queueDir(), info);
-    if (!ws.files.exists(path))
-        return false;
+    if (!StillQueued(ws, item))
+        return false; // never written over a message that took its number
     FileError err;
     if (!ws.files.writeWhole(path, encodeMsgInfoRec(recordOf(item)), &err)) {
         ws.ui.error(texts::KeepAsNewWrite1 + path + texts::PathEndNotSaved);

@@ -56,7 +56,8 @@ std::vector<NewMsgRow> BuildMsgList(Workstation &ws);
 QString rowTextPath(Workstation &ws, const TNewMsgItem &item);
 
 // What the read window shows for a row (ReadAMsg). Nothing when the text
-// cannot be loaded (reported): the window is then not shown.
+// cannot be loaded (reported), or when a new message has left the queue
+// since it was listed (not reported): the window is then not shown.
 std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &row);
 
 // This window's WriteMsgToFolder: files the row (Receipt 2) into target,
@@ -66,28 +67,41 @@ std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &ro
 // deletes them once this gave Written.
 FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMsgRow &row);
 
-// Deletes a queue row's info file, then its text file. Missing files are
-// not reported.
-void DeleteQueueFiles(Workstation &ws, const TNewMsgItem &item);
+// Where a queue row's message waits, as listed.
+QueuedMsgId QueuedId(const TNewMsgItem &item);
+// Whether a queue row's info file still holds its message (read_msg::StillQueued).
+bool StillQueued(Workstation &ws, const TNewMsgItem &item);
 
-// Takes a message out of the read-inbox: into the Deleted folder with its
-// text file when UseDeletedBox is on and neither msgSaved nor markedAsRead
-// is set, else for good. A record not found changes nothing.
-bool RemoveReadInboxMsg(Workstation &ws, const QString &fromUser, const QString &sentAt, const QString &textFileName,
-                        bool msgSaved, bool markedAsRead);
+// Every routine below that deletes or rewrites a queue file first checks
+// that it still holds the row's message: a stale row (another copy of the
+// user's filed the message, and a new one took its number) changes nothing.
+// A folder that holds the message already is not filed into again. With
+// reported, a failure that comes back at every try is reported once.
+
+// Deletes a queue row's info file, then its text file. Missing files are
+// not reported; an info file that stays (a sticky-bit queue, a read-only
+// share) is. True when the message left the queue.
+bool DeleteQueueFiles(Workstation &ws, const TNewMsgItem &item, ReportedOnce *reported = nullptr);
+
+// Takes a message out of the read-inbox, found by its text file: into the
+// Deleted folder with its text file when UseDeletedBox is on and neither
+// msgSaved nor markedAsRead is set, else for good. A record not found
+// changes nothing.
+bool RemoveReadInboxMsg(Workstation &ws, const TNewMsgItem &item, bool msgSaved, bool markedAsRead);
 
 // "&Mark As Read" of the list: a queue row's record goes into the
-// read-inbox with its text file and leaves the queue. False when nothing
-// changed.
-bool MarkAsRead(Workstation &ws, const NewMsgRow &row);
+// read-inbox with its text file and leaves the queue. False when it did not
+// leave the queue.
+bool MarkAsRead(Workstation &ws, const NewMsgRow &row, ReportedOnce *reported = nullptr);
 
 // "&Delete" of the list (after the question): a read-inbox row leaves the
 // read-inbox; a queue row leaves the queue, into the Deleted folder when
 // UseDeletedBox is on. False when nothing changed.
-bool DeleteMsg(Workstation &ws, const NewMsgRow &row);
+bool DeleteMsg(Workstation &ws, const NewMsgRow &row, ReportedOnce *reported = nullptr);
 
 // What follows the read window for a row (ReadAMsg, after the window).
-void FinishReading(Workstation &ws, const NewMsgRow &row, const ReadOutcome &outcome);
+void FinishReading(Workstation &ws, const NewMsgRow &row, const ReadOutcome &outcome,
+                   ReportedOnce *reported = nullptr);
 
 // A message kept as new whose receipt went out: its info file is rewritten
 // with Receipt 2, so that no second receipt is sent.

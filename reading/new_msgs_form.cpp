@@ -2,7 +2,9 @@
 
 #include "mainwin/main_texts.h"
 #include "mainwin/qt_msg_grid.h"
+#include "platform/help_contexts.h"
 #include "platform/ini_profile.h"
+#include "platform/poll_timer.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/read_msg_form.h"
@@ -18,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolTip>
 
@@ -60,13 +61,16 @@ TNewMsgsForm::TNewMsgsForm(Workstation &ws, QWidget *parent, TReadMsgForm *readW
     auto get = [&](const char *key, int def) { return ini.readInt(kFrmMsgList, QString::fromLatin1(key), def); };
     const int h = get("Height", 309);
     const int w = get("Width", 572);
+    // Every control stays visible: a stored size below the smallest is raised.
+    setMinimumSize(std::max(kMinWidth - kFrameWidth, gridList->minimumListWidth() + 154), kMinHeight - kFrameHeight);
     resizeOuter(w, h);
     Panel1->resize(get("Panel1.Width", 425), get("Panel1.Height", 260));
     gridList->resize(get("gridList.Width", 410), get("gridList.Height", 247));
     static const int colDefaults[4] = {12, 128, 70, 175};
+    int widths[4];
     for (int c = 0; c < 4; ++c)
-        gridList->setColumnWidth(c, get(QStringLiteral("gridList.Col%1Width").arg(c).toLatin1().constData(),
-                                        colDefaults[c]));
+        widths[c] = get(QStringLiteral("gridList.Col%1Width").arg(c).toLatin1().constData(), colDefaults[c]);
+    gridList->setStoredColumnWidths(widths);
     OKBtn->move(get("OKBtn.Left", 439), OKBtn->y());
     ReadBtn->move(get("ReadBtn.Left", 439), ReadBtn->y());
     DeleteBtn->move(get("DeleteBtn.Left", 439), DeleteBtn->y());
@@ -81,6 +85,11 @@ TNewMsgsForm::TNewMsgsForm(Workstation &ws, QWidget *parent, TReadMsgForm *readW
     HintRow = -1;
     HintCol = -1;
     Timer1->setInterval(std::max(ws.settings.MsgTimer, 5) * 1000);
+    // A stored size smaller than the smallest was raised: lay the window out for it.
+    if (outerSize() != QSize(w, h)) {
+        m_lastSize = size();
+        FormResize();
+    }
 }
 
 void TNewMsgsForm::buildControls()
@@ -90,9 +99,8 @@ void TNewMsgsForm::buildControls()
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(8, 8, 425, 260);
 
-    gridList = new QTableWidget(Panel1);
+    gridList = new MsgGrid(Panel1, kRowHeight, true);
     gridList->setObjectName(QStringLiteral("gridList"));
-    setupMsgGrid(gridList, kRowHeight);
     // The stored column widths were made for the older desktop's narrow
     // 8-point font: a narrow 8-point face keeps a bold date inside its 128
     // pixels here too.
@@ -125,17 +133,28 @@ void TNewMsgsForm::buildControls()
     NewMsgList->setObjectName(QStringLiteral("NewMsgList"));
     NewMsgList->hide();
 
-    Timer1 = new QTimer(this);
+    // Stands still while a box or the read window is open in front.
+    Timer1 = new PollTimer(m_ws.ui, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ReadBtn, &QPushButton::clicked, this, &TNewMsgsForm::ReadBtnClick);
     connect(DeleteBtn, &QPushButton::clicked, this, &TNewMsgsForm::DeleteBtnClick);
     connect(btnMarkAsRead, &QPushButton::clicked, this, &TNewMsgsForm::btnMarkAsReadClick);
-    connect(gridList, &QTableWidget::cellClicked, this, [this](int, int) { gridListClick(); });
-    connect(gridList, &QTableWidget::cellDoubleClicked, this, [this](int, int) { ReadBtnClick(); });
-    connect(Timer1, &QTimer::timeout, this, &TNewMsgsForm::Timer1Timer);
+    connect(gridList, &QAbstractItemView::clicked, this, [this] { gridListClick(); });
+    connect(gridList, &QAbstractItemView::doubleClicked, this, [this] { ReadBtnClick(); });
+    // CurRow follows the selection however it moves: mouse, arrows, Home,
+    // End, the page keys.
+    connect(gridList, &MsgGrid::currentRowMoved, this, [this](int row) {
+        if (row >= 0)
+            CurRow = row + 1;
+    });
+    connect(Timer1, &PollTimer::tick, this, &TNewMsgsForm::Timer1Timer);
 
+    setTabOrder(gridList, OKBtn);
+    setTabOrder(OKBtn, ReadBtn);
+    setTabOrder(ReadBtn, DeleteBtn);
+    setTabOrder(DeleteBtn, btnMarkAsRead);
     OKBtn->setFocus();
 }
 
@@ -151,6 +170,8 @@ TReadMsgForm *TNewMsgsForm::readWindow()
 void TNewMsgsForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    // Shown modally, the window runs at the depth of its own showing.
+    Timer1->setOwnDepth(m_ws.ui.modalDepth());
     // The list is there for the first paint; the rest runs once the modal
     // loop does, so that a read window it opens, or the close of an empty
     // list, happens inside it.
@@ -215,6 +236,11 @@ void TNewMsgsForm::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (e->key() == Qt::Key_F1) {
+        m_ws.ui.help(help::MessageInbox);
+        e->accept();
+        return;
+    }
     QDialog::keyPressEvent(e);
 }
 
@@ -222,25 +248,38 @@ void TNewMsgsForm::keyPressEvent(QKeyEvent *e)
 
 void TNewMsgsForm::BuildMsgList()
 {
-    m_items = new_msgs::BuildMsgList(m_ws);
-    if (m_items.empty()) {
+    std::vector<NewMsgRow> rows = new_msgs::BuildMsgList(m_ws);
+    if (rows.empty()) {
         ListEmpty = true; // the grid keeps its old contents until the window is gone
         requestClose();
         return;
     }
-    const int n = int(m_items.size());
-    gridList->setRowCount(n);
-    for (int k = 0; k < n; ++k) {
+    m_items = std::move(rows);
+    // Rows are made as they are shown. The message selected stays selected
+    // by its files wherever it now is; when it is gone, row CurRow, or the
+    // last row when there are fewer.
+    const auto row = [this](int k) {
+        MsgGridRow out;
+        if (k < 0 || size_t(k) >= m_items.size())
+            return out;
+        const NewMsgRow &r = m_items[size_t(k)];
+        out.urgent = r.item.Urgent == kOptionOn;
+        out.SentAt = r.item.SentAt;
+        out.FromUser = r.item.FromUser;
+        out.preview = r.preview;
+        out.bold = !r.item.InReadInbox;
+        return out;
+    };
+    const auto key = [this](int k) {
+        if (k < 0 || size_t(k) >= m_items.size())
+            return QString();
         const TNewMsgItem &it = m_items[size_t(k)].item;
-        TMsgInfoRec shown;
-        shown.Urgent = it.Urgent;
-        shown.SentAt = it.SentAt;
-        shown.FromUser = it.FromUser;
-        setMsgGridRow(gridList, k, shown, m_items[size_t(k)].preview, !it.InReadInbox);
-    }
-    const int row = (CurRow >= 1 && CurRow < n + 1) ? CurRow : n;
-    gridList->setCurrentCell(row - 1, 0);
-    gridList->selectRow(row - 1);
+        if (it.InReadInbox)
+            return QStringLiteral("i/") + it.TextFileName + QLatin1Char('/') + it.FromUser + QLatin1Char('/') + it.SentAt;
+        return QStringLiteral("q/") + new_msgs::QueuedId(it).key();
+    };
+    gridList->showRows(int(m_items.size()), row, key, CurRow - 1);
+    CurRow = gridList->selectedRow() + 1;
 }
 
 void TNewMsgsForm::OpenUrgentMsgs()
@@ -269,10 +308,10 @@ void TNewMsgsForm::ReadAMsg(int k)
     }
     m_ws.ui.showModal(read);
     Timer1->start();
-    new_msgs::FinishReading(m_ws, row, read->outcome());
+    new_msgs::FinishReading(m_ws, row, read->outcome(), &m_reported);
 }
 
-int TNewMsgsForm::selectedRow() const { return gridList->currentRow() + 1; }
+int TNewMsgsForm::selectedRow() const { return gridList->selectedRow() + 1; }
 
 void TNewMsgsForm::gridListClick() { CurRow = selectedRow(); }
 
@@ -285,12 +324,16 @@ void TNewMsgsForm::ReadBtnClick()
 
 void TNewMsgsForm::DeleteBtnClick()
 {
-    if (!m_ws.ui.askYesNo(MsgKind::Information, nv::texts::DeleteCurrentQuestion))
-        return;
+    // The message to delete is fixed, by its files, before the question:
+    // whatever arrives or is refreshed while it is asked, Yes deletes it.
     CurRow = selectedRow();
     const int k = CurRow - 1;
-    if (k >= 0 && k < int(m_items.size()))
-        new_msgs::DeleteMsg(m_ws, m_items[size_t(k)]);
+    if (k < 0 || k >= int(m_items.size()))
+        return;
+    const NewMsgRow chosen = m_items[size_t(k)];
+    if (!m_ws.ui.askYesNo(MsgKind::Information, nv::texts::DeleteCurrentQuestion))
+        return;
+    new_msgs::DeleteMsg(m_ws, chosen, &m_reported);
     BuildMsgList();
 }
 
@@ -300,7 +343,7 @@ void TNewMsgsForm::btnMarkAsReadClick()
     const int k = CurRow - 1;
     if (k < 0 || k >= int(m_items.size()) || m_items[size_t(k)].item.InReadInbox)
         return;
-    new_msgs::MarkAsRead(m_ws, m_items[size_t(k)]);
+    new_msgs::MarkAsRead(m_ws, m_items[size_t(k)], &m_reported);
     BuildMsgList();
 }
 
@@ -359,7 +402,7 @@ void TNewMsgsForm::FormResize()
     const int ch = height();
     Panel1->resize(cw - 139, ch - 15);
     gridList->resize(cw - 154, ch - 28);
-    applyMsgGridColumns(gridList);
+    gridList->applyColumnRule();
     for (QPushButton *b : {OKBtn, ReadBtn, DeleteBtn, btnMarkAsRead})
         b->move(cw - 125, b->y());
 

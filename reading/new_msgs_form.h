@@ -4,6 +4,7 @@
 // modally through Ui::showModal whenever the poll finds something; while
 // shown it rebuilds its list on a timer, opens urgent new messages by
 // itself and closes once nothing is left to list.
+#include "platform/poll_timer.h"
 #include "reading/new_msgs.h"
 
 #include <QDialog>
@@ -13,13 +14,13 @@
 class QFrame;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
-class QTimer;
+
 
 namespace nv {
 
 class Workstation;
 class TReadMsgForm;
+class MsgGrid;
 
 class TNewMsgsForm : public QDialog {
     Q_OBJECT
@@ -51,13 +52,17 @@ public:
     bool ListEmpty = false;
     int HintRow = -1;
     int HintCol = -1;
-    QTimer *Timer1 = nullptr;
+    PollTimer *Timer1 = nullptr;
 
     // The window's size as the older desktop counts it (frame included).
     QSize outerSize() const;
     void resizeOuter(int width, int height);
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 34;
+    // The smallest window (outer size) at which every control is visible and
+    // the list shows a date, a 16-character name and some of the message.
+    static constexpr int kMinWidth = 400;
+    static constexpr int kMinHeight = 194;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -78,9 +83,10 @@ private:
     bool Creating = false;
     QSize m_lastSize;
     QString m_hint;
+    ReportedOnce m_reported; // queue files that cannot be deleted, said once a run
 
     QFrame *Panel1 = nullptr;
-    QTableWidget *gridList = nullptr;
+    MsgGrid *gridList = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *ReadBtn = nullptr;
     QPushButton *DeleteBtn = nullptr;

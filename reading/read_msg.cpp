@@ -5,10 +5,12 @@
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "reading/reading_texts.h"
+#include "reading/receipt.h"
 #include "store/folders.h"
 #include "store/helpers.h"
 #include "store/legacy_formats.h"
 #include "store/naming.h"
+#include "store/queue_reader.h"
 #include "store/sent_at.h"
 
 namespace nv::read_msg {
@@ -43,14 +45,39 @@ QStringList splitTextLines(const QString &text)
 
 QStringList splitTextLines(const QByteArray &ansiText) { return splitTextLines(fromAnsi(ansiText)); }
 
+std::optional<QByteArray> LoadTextBytes(Workstation &ws, const QString &path, const QString &firstPiece)
+{
+    auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
+    if (!bytes)
+        ws.ui.error(firstPiece + path + texts::PathEnd);
+    return bytes;
+}
+
 std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece)
 {
-    const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
-    if (!bytes) {
-        ws.ui.error(firstPiece + path + texts::PathEnd);
+    const auto bytes = LoadTextBytes(ws, path, firstPiece);
+    if (!bytes)
         return std::nullopt;
-    }
     return splitTextLines(*bytes);
+}
+
+bool StillQueued(Workstation &ws, const QueuedMsgId &id)
+{
+    const QString info = bareFileName(id.infoFile);
+    if (info.isEmpty() || !dirIsSet(ws.ServerDir))
+        return false;
+    // An info file is one record; anything much larger is not one of ours.
+    constexpr qint64 kMostInfoBytes = qint64(16) * 1024;
+    const auto bytes = ws.files.readBounded(Files::join(ws.queueDir(), info), kMostInfoBytes);
+    if (!bytes)
+        return false;
+    const auto m = readQueueBytes(*bytes, QueueReader::Window);
+    if (!m)
+        return false;
+    // The text file names the message; sender and time make sure of it (a
+    // random name can come round again under a reused number).
+    return bareFileName(m->rec.TextFileName) == id.textFile && m->rec.FromUser == id.fromUser
+           && m->rec.SentAt == id.sentAt;
 }
 
 QStringList LoadShortLines(Workstation &ws, const QString &fileName, int maxLen, const QString &firstPiece)
@@ -93,10 +120,10 @@ std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsg
     rec.TextFileName = bareFileName(rec.TextFileName);
     const QString path = MailboxTextPath(ws, rec.TextFileName);
     if (!path.isEmpty() && ws.files.exists(path)) {
-        const auto lines = LoadTextLines(ws, path, texts::MainOpenText1);
-        if (!lines)
+        c.textBytes = LoadTextBytes(ws, path, texts::MainOpenText1);
+        if (!c.textBytes)
             return std::nullopt;
-        c.InMessage = *lines;
+        c.InMessage = splitTextLines(*c.textBytes);
         c.MsgTextPath = path;
     }
     return c;
@@ -115,9 +142,21 @@ FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const ReadM
     rec.CcNames = msg.CcList;
     rec.BccNames = msg.BccList;
 
-    // The copy gets a text file of its own, written from what the window shows.
-    const auto text = [&ws, &msg](TMsgInfoRec &r, QString &created) {
-        const NewTextFile t = CreateNewTextFile(ws.random, ws.files, ws.mailboxDir(), textFileBytes(msg.InMessage));
+    // The copy gets a text file of its own, with the text as it was read:
+    // no line break is added to a text that ends without one.
+    const QByteArray body = msg.textBytes ? *msg.textBytes : textFileBytes(msg.InMessage);
+    if (msg.queued) {
+        // A new message: another copy of the user's may have filed it since
+        // it was listed, and it is filed once.
+        if (!StillQueued(ws, *msg.queued))
+            return FolderWrite::Gone;
+        TMsgInfoRec queuedRec = rec;
+        queuedRec.TextFileName = msg.queued->textFile;
+        if (FolderHoldsQueueMsg(ws, target, queuedRec, body))
+            return FolderWrite::Written;
+    }
+    const auto text = [&ws, &body](TMsgInfoRec &r, QString &created) {
+        const NewTextFile t = CreateNewTextFile(ws.random, ws.files, ws.mailboxDir(), body);
         if (!t.ok) {
             ws.ui.error(texts::ReadMsgWriteText1 + t.path + texts::PathEndNotSaved);
             return false;
@@ -128,6 +167,16 @@ FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const ReadM
     };
     return nv::WriteMsgToFolder(ws, target, rec, text,
                                 {texts::ReadMsgNoLocalDir, texts::ReadMsgOpenMailbox1, texts::ReadMsgWriteInfo1});
+}
+
+ReceiptResult SendReceiptFor(Workstation &ws, const ReadMsgContent &msg, ReportedOnce &reported)
+{
+    const QString key = msg.queued ? msg.queued->key() : msg.SentFrom + QLatin1Char('/') + msg.SentOn;
+    const bool report = !reported.seen(key);
+    const ReceiptResult r = SendReceipt(ws, ws.settings.UserName, msg.SentFrom, msg.InMessage, report);
+    if (r.status != ReceiptResult::Sent && report)
+        reported.remember(key);
+    return r;
 }
 
 ReplyRequest ReplyToMsg(const QString &prefix, ReplyMode mode, const ReadMsgContent &msg)

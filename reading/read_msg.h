@@ -9,12 +9,38 @@
 #include <QString>
 #include <QStringList>
 
+#include <QSet>
+
 #include <optional>
 
 namespace nv {
 
 class Workstation;
 struct FolderMsgs;
+struct ReceiptResult;
+
+// A message waiting in the queue as it was listed: its info file, the text
+// file that info file named then (none for a message that carried its text
+// inside), its sender and its time.
+struct QueuedMsgId {
+    QString infoFile; // bare names
+    QString textFile;
+    QString fromUser;
+    QString sentAt;
+    QString key() const { return infoFile + QLatin1Char('/') + textFile; }
+};
+
+// Failures that would come back at every tick or every reading (a receipt
+// to a full queue, a queue file that cannot be deleted) are reported once
+// per message in a run; the work itself is tried again each time.
+class ReportedOnce {
+public:
+    bool seen(const QString &key) const { return m_keys.contains(key); }
+    void remember(const QString &key) { m_keys.insert(key); }
+
+private:
+    QSet<QString> m_keys;
+};
 
 // What the read window shows. An opener fills it; the window's commands
 // work from it.
@@ -28,6 +54,12 @@ struct ReadMsgContent {
     QStringList InMessage;  // the lines of the text
     QString MsgTextPath;    // full path of the text file shown; "" when none
     bool receiptOwed = false; // SendReceiptBox: a receipt goes out at the first activation
+    // The text as it was read (a message that carried its text inside: that
+    // text): a copy gets these very bytes. Nothing when there is no text.
+    std::optional<QByteArray> textBytes;
+    // A new message: where it waits in the queue. Nothing for a message of
+    // a folder or of the read-inbox.
+    std::optional<QueuedMsgId> queued;
 };
 
 // How the read window was left: what its opener does with the message it
@@ -60,6 +92,15 @@ QStringList splitTextLines(const QString &text);
 // The lines of a message text file; nothing when it cannot be read, which
 // is reported as firstPiece + path + "\".".
 std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece);
+// The same file's bytes, as the copies of it are written.
+std::optional<QByteArray> LoadTextBytes(Workstation &ws, const QString &path, const QString &firstPiece);
+
+// Whether the queue info file of id still holds that message: it names the
+// same text file, from the same sender at the same time.
+// Another copy of the user's may have filed it, and a new message taken its
+// number: nothing is deleted or rewritten for a message that is gone.
+// Nothing is reported.
+bool StillQueued(Workstation &ws, const QueuedMsgId &id);
 
 // The lines of a short list the network directory shares (quick replies,
 // telephone actions), each cut to maxLen characters, in file order. A
@@ -80,10 +121,17 @@ QStringList LoadQuickReplys(Workstation &ws);
 std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsgs &folder, int index);
 
 // The read window's WriteMsgToFolder: a copy of the message shown, with a
-// text file of its own written from the lines shown, filed into target
+// text file of its own holding the text byte for byte, filed into target
 // ("Deleted" and "Outbox" stand for the user's own files). Failures are
-// reported; nothing is left behind by them.
+// reported; nothing is left behind by them. For a new message: Gone when it
+// has left the queue meanwhile (nothing is written), and Written without a
+// second copy when target holds it already.
 FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const ReadMsgContent &msg);
+
+// The receipt owed for msg, read by the signed-in user. A receipt that does
+// not go out is reported the first time only; it is tried again at every
+// reading until it goes out.
+ReceiptResult SendReceiptFor(Workstation &ws, const ReadMsgContent &msg, ReportedOnce &reported);
 
 // What a reply opens the multiple-recipient window with.
 enum class ReplyMode { Reply, ReplyAll };

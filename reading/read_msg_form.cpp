@@ -1,9 +1,11 @@
 #include "reading/read_msg_form.h"
 
 #include "directory/privileges.h"
+#include "mainwin/qt_msg_grid.h"
 #include "platform/help_contexts.h"
 #include "platform/ini_profile.h"
 #include "platform/qt_keyboard.h"
+#include "platform/qt_shared_mnemonic.h"
 #include "platform/qt_widgets.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
@@ -20,11 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <iterator>
 
 namespace nv {
 
@@ -41,6 +45,12 @@ constexpr int kMargin = 16;
 constexpr int kMessageTop = 160;
 constexpr int kUrgentWidth = 69;
 constexpr int kRightColumnWidth = 120;
+constexpr int kSentLeft = 260;
+// From the right edge of the fields (and of the text) to the client's.
+constexpr int kRightOfFields = 146;
+// The client height (below the menu bar) that holds the right-hand column
+// and some lines of the text.
+constexpr int kMinClientHeight = 280;
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w = 44)
 {
@@ -49,13 +59,36 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
     return l;
 }
 
-QPlainTextEdit *readOnlyMemo(QWidget *parent, const char *name)
+// Read-only, yet the keyboard moves a visible cursor in it: the focus shows,
+// and Ctrl+Home and Ctrl+End go to the start and the end.
+template <class Memo = QPlainTextEdit> Memo *readOnlyMemo(QWidget *parent, const char *name)
 {
-    auto *m = named(new QPlainTextEdit(parent), name);
+    auto *m = named(new Memo(parent), name);
     m->setReadOnly(true);
+    m->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m->setTabChangesFocus(true);
     return m;
 }
+
+// An invisible break after every ";" of a names list, so that a long list
+// wraps between names, never inside one.
+const QChar kNameBreak(0x200B);
+
+QString breakableNames(QString names) { return names.replace(QLatin1Char(';'), QStringLiteral(";") + kNameBreak); }
+
+// A names list whose copies leave the invisible breaks out.
+class NamesMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        QMimeData *data = QPlainTextEdit::createMimeDataFromSelection();
+        data->setText(data->text().remove(kNameBreak));
+        return data;
+    }
+};
 
 } // namespace
 
@@ -67,6 +100,13 @@ TReadMsgForm::TReadMsgForm(Workstation &ws, QWidget *parent) : QDialog(parent), 
     setSizeGripEnabled(true);
     buildMenus();
     buildControls();
+    shareMnemonics();
+
+    // The smallest window at which every control is visible: the full date
+    // beside the sender, the right-hand column beside the fields, the text
+    // with a few lines beside the buttons. A stored size below it is raised.
+    const int sentWidth = dateTimeTextWidth(SentOn->font()) + 12;
+    setMinimumSize(kSentLeft + sentWidth + kRightOfFields, kMinClientHeight + m_menuBar->sizeHint().height());
 
     Creating = true;
     IniProfile ini(ws.files, ws.iniPath);
@@ -128,6 +168,14 @@ void TReadMsgForm::buildMenus()
     connect(Delete1, &QAction::triggered, this, &TReadMsgForm::ConfirmDelete);
 }
 
+void TReadMsgForm::shareMnemonics()
+{
+    // "&Message" and "&Mark As Read" share Alt+M: the key marks the message
+    // as read when the button is there; the menu is reached with F10.
+    giveMnemonicToButton(m_menuBar, btnMarkAsRead);
+    openMenusWithF10(this, m_menuBar);
+}
+
 void TReadMsgForm::buildControls()
 {
     m_client = named(new QWidget(this), "ClientArea");
@@ -163,14 +211,15 @@ void TReadMsgForm::buildControls()
     lblSent = label(c, "Label2", rtexts::SentLabel, 222, 30, 36);
     SentOn = named(new QLineEdit(c), "SentOn");
     SentOn->setReadOnly(true);
-    SentOn->setGeometry(260, 28, 175, 22);
+    SentOn->setGeometry(kSentLeft, 28, 175, 22);
 
     lblTo = label(c, "Label3", rtexts::ToLabel, kMargin, 56);
-    ToList = readOnlyMemo(c, "ToList");
+    ToList = readOnlyMemo<NamesMemo>(c, "ToList");
     ToList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ToList->setGeometry(60, 54, 375, 40);
     lblCc = label(c, "Label4", rtexts::CcLabel, kMargin, 100);
-    CcList = readOnlyMemo(c, "CcList");
+    CcList = readOnlyMemo<NamesMemo>(c, "CcList");
+    CcList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CcList->setGeometry(60, 98, 375, 40);
     BccList = readOnlyMemo(c, "BccList");
     BccList->hide();
@@ -216,7 +265,18 @@ void TReadMsgForm::buildControls()
     connect(ExitBtn, &QPushButton::clicked, this, &TReadMsgForm::ExitBtnClick);
     connect(btnMarkAsRead, &QPushButton::clicked, this, &TReadMsgForm::btnMarkAsReadClick);
 
-    setTabOrder(InMessage, ReplyBtn);
+    // The order of the layout: the fields from the top, then the column on
+    // the right from the top.
+    QWidget *const order[] = {SentFrom, SentOn,  ToList,   CcList,    InMessage, QuickReplies, ReplyBtn,
+                              ReplyAllBtn, SaveBtn, PrintBtn, DeleteBtn, ExitBtn,   btnMarkAsRead};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    lblFrom->setBuddy(SentFrom);
+    lblSent->setBuddy(SentOn);
+    lblTo->setBuddy(ToList);
+    lblCc->setBuddy(CcList);
+    lblMessage->setBuddy(InMessage);
+    lblQuickReply->setBuddy(QuickReplies);
 }
 
 // ---- openers
@@ -227,8 +287,8 @@ void TReadMsgForm::fill(const ReadMsgContent &msg, bool newMessage)
     SentFrom->setText(msg.SentFrom);
     SentOn->setText(msg.SentOn);
     UrgentFld->setText(msg.urgent ? rtexts::UrgentText : QString());
-    ToList->setPlainText(msg.ToList);
-    CcList->setPlainText(msg.CcList);
+    ToList->setPlainText(breakableNames(msg.ToList));
+    CcList->setPlainText(breakableNames(msg.CcList));
     BccList->setPlainText(msg.BccList);
     InMessage->setPlainText(msg.InMessage.join(QLatin1Char('\n')));
     InMessage->verticalScrollBar()->setValue(0);
@@ -326,7 +386,7 @@ void TReadMsgForm::SendReceipt()
 {
     const QString reader = m_ws.settings.UserName;
     ReceiptMsg->setPlainText(ReceiptLines(reader, m_msg.InMessage).join(QLatin1Char('\n')));
-    const ReceiptResult r = nv::SendReceipt(m_ws, reader, m_msg.SentFrom, m_msg.InMessage);
+    const ReceiptResult r = read_msg::SendReceiptFor(m_ws, m_msg, m_receiptReports);
     if (r.status == ReceiptResult::Sent) {
         m_outcome.receiptSent = true;
         ReceiptMsgFld->setText(rtexts::ReceiptSentText);
@@ -354,7 +414,12 @@ void TReadMsgForm::SaveToFolder()
     const std::optional<QString> folder = m_pickFolder();
     if (!folder)
         return;
-    if (read_msg::WriteMsgToFolder(m_ws, *folder, m_msg) != FolderWrite::Written)
+    const FolderWrite w = read_msg::WriteMsgToFolder(m_ws, *folder, m_msg);
+    if (w == FolderWrite::Gone) {
+        closeByCommand(); // filed by another copy of the user's meanwhile: nothing more to do here
+        return;
+    }
+    if (w != FolderWrite::Written)
         return; // not saved: the message stays where it is listed, the window open
     m_outcome.left = ReadOutcome::Left::Saved;
     closeByCommand();
@@ -362,7 +427,12 @@ void TReadMsgForm::SaveToFolder()
 
 void TReadMsgForm::btnMarkAsReadClick()
 {
-    if (read_msg::WriteMsgToFolder(m_ws, m_ws.InboxBase, m_msg) != FolderWrite::Written)
+    const FolderWrite w = read_msg::WriteMsgToFolder(m_ws, m_ws.InboxBase, m_msg);
+    if (w == FolderWrite::Gone) {
+        closeByCommand();
+        return;
+    }
+    if (w != FolderWrite::Written)
         return; // not written to the read-inbox: it stays new, the window open
     m_outcome.left = ReadOutcome::Left::MarkedAsRead;
     closeByCommand();
@@ -481,6 +551,12 @@ void TReadMsgForm::layoutControls()
     const int ch = m_client->height();
     const int memoWidth = cw - 162;
     InMessage->setGeometry(InMessage->x(), InMessage->y(), memoWidth, ch >= 199 ? ch - 173 : 22);
+    // The fields above the text end where it ends, clear of the right-hand
+    // column.
+    const int fieldsRight = cw - kRightOfFields;
+    SentOn->resize(fieldsRight - SentOn->x(), SentOn->height());
+    ToList->resize(fieldsRight - ToList->x(), ToList->height());
+    CcList->resize(fieldsRight - CcList->x(), CcList->height());
     UrgentFld->move((memoWidth - kUrgentWidth) / 2 + 16, UrgentFld->y());
     ReceiptMsgFld->move(cw - 261, ReceiptMsgFld->y());
     for (QWidget *w : std::initializer_list<QWidget *>{lblQuickReply, QuickReplies, ReplyBtn, ReplyAllBtn, SaveBtn,

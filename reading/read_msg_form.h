@@ -100,6 +100,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void shareMnemonics();
     void closeByCommand();
     void layoutFrame();
     void layoutControls();
@@ -113,6 +114,7 @@ private:
     bool Closing = false;
     bool Creating = false;
     int QuickReplyCount = 0;
+    ReportedOnce m_receiptReports; // receipts that did not go out, said once a run
     QSize m_lastSize;
     ReplyHandler m_reply;
     FolderPicker m_pickFolder;

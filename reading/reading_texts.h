@@ -26,6 +26,10 @@ inline const QString NewMsgsWriteInfo1 =
     QStringLiteral("Error in NewMsgsForm.WriteMsgToFolder(): Unable to write to message info file: \"");
 inline const QString KeepAsNewWrite1 =
     QStringLiteral("Error in NewMsgsForm.ReadAMsg(): Unable to write to message info file: \"");
+// A queue info file that stays after its message was filed: + path + "\": " + reason + DeleteQueueInfo2.
+inline const QString DeleteQueueInfo1 = QStringLiteral("Error in NewMsgsForm.DeleteQueueFiles(): Unable to delete \"");
+inline const QString DeleteQueueInfo2 =
+    QStringLiteral(".  The message has been filed once and stays listed as new until its file can be deleted.");
 // A message text file that cannot be loaded for reading.
 inline const QString NewMsgsOpenText1 =
     QStringLiteral("Error in NewMsgsForm.ReadAMsg(): Unable to open message text file: \"");

@@ -25,21 +25,26 @@ QStringList ReceiptLines(const QString &reader, const QStringList &inMessage)
     return lines;
 }
 
-ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString &sentFrom, const QStringList &inMessage)
+ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString &sentFrom, const QStringList &inMessage,
+                          bool report)
 {
     ReceiptResult out;
+    const auto error = [&ws, report](const QString &text) {
+        if (report)
+            ws.ui.error(text);
+    };
     const QString queue = ws.queueDir();
     if (!isQueueableUser(sentFrom)) {
         // A sender's name that cannot form a file name has no queue.
         out.infoPath = Files::join(queue, queueInfoName(sentFrom, 1));
-        ws.ui.error(rtexts::ReceiptWriteInfo1 + out.infoPath + rtexts::PathEndNotSaved);
+        error(rtexts::ReceiptWriteInfo1 + out.infoPath + rtexts::PathEndNotSaved);
         return out;
     }
 
     const NewTextFile text = CreateNewTextFile(ws.random, ws.files, queue, textFileBytes(ReceiptLines(reader, inMessage)));
     out.textPath = text.path;
     if (!text.ok) {
-        ws.ui.error(rtexts::ReceiptWriteText1 + text.path + rtexts::PathEndNotSaved);
+        error(rtexts::ReceiptWriteText1 + text.path + rtexts::PathEndNotSaved);
         return out;
     }
 
@@ -62,14 +67,14 @@ ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString 
     case QueuePublish::QueueFull:
         ws.files.remove(text.path);
         out.status = ReceiptResult::QueueFull;
-        ws.ui.error(rtexts::ReceiptQueueFull1 + sentFrom + rtexts::ReceiptQueueFull2);
+        error(rtexts::ReceiptQueueFull1 + sentFrom + rtexts::ReceiptQueueFull2);
         return out;
     case QueuePublish::Failed:
         break;
     }
     ws.files.remove(text.path);
     out.status = ReceiptResult::Failed;
-    ws.ui.error(rtexts::ReceiptWriteInfo1 + pub.path + rtexts::PathEndNotSaved);
+    error(rtexts::ReceiptWriteInfo1 + pub.path + rtexts::PathEndNotSaved);
     return out;
 }
 

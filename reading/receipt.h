@@ -27,8 +27,10 @@ QStringList ReceiptLines(const QString &reader, const QStringList &inMessage);
 
 // Writes the receipt for a message from sentFrom that reader has opened:
 // the text file first, then the info file, published under the sender's
-// first free queue name without ever replacing one. Failures are reported;
-// a receipt that did not go out leaves no text file behind.
-ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString &sentFrom, const QStringList &inMessage);
+// first free queue name without ever replacing one. Failures are reported
+// (unless report is off: a retry of one reported before); a receipt that
+// did not go out leaves no text file behind.
+ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString &sentFrom, const QStringList &inMessage,
+                          bool report = true);
 
 } // namespace nv

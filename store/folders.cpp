@@ -117,6 +117,11 @@ bool sameMessage(const TMsgInfoRec &a, const TMsgInfoRec &b)
         && UnpackNames(a.ToNames) == UnpackNames(b.ToNames) && a.CcNames == b.CcNames && a.BccNames == b.BccNames;
 }
 
+bool sameFileName(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && asciiUpper(a) == asciiUpper(b);
+}
+
 void sortNewestFirst(FolderMsgs &f)
 {
     std::vector<QByteArray> keys;
@@ -217,9 +222,10 @@ struct AppendBase {
     QString failedTextPath;
 };
 
-// With dupOf, a folder that already holds that message is left alone
+// With held, a folder one of whose records it recognises is left alone
 // (Duplicate) before anything is converted.
-AppendBase readForAppend(Workstation &ws, const QString &path, const TMsgInfoRec *dupOf = nullptr)
+AppendBase readForAppend(Workstation &ws, const QString &path,
+                         const std::function<bool(const TMsgInfoRec &)> &held = {})
 {
     AppendBase out;
     if (!ws.files.exists(path))
@@ -235,9 +241,9 @@ AppendBase readForAppend(Workstation &ws, const QString &path, const TMsgInfoRec
         out.status = AppendBase::Unreadable;
         return out;
     }
-    if (dupOf) {
+    if (held) {
         for (const ConvertedMsg &m : parse.msgs) {
-            if (sameMessage(m.rec, *dupOf)) {
+            if (held(m.rec)) {
                 out.status = AppendBase::Duplicate;
                 return out;
             }
@@ -262,6 +268,16 @@ AppendBase readForAppend(Workstation &ws, const QString &path, const TMsgInfoRec
 }
 
 } // namespace
+
+// A folder read only in part is shown as read, but never written: asked to
+// change, it says why.
+bool refusedAsReadOnly(Workstation &ws, const FolderMsgs &f)
+{
+    if (f.status != FolderMsgs::Status::Salvaged)
+        return false;
+    ws.ui.error(texts::SaveFolderReadOnly1 + FolderFilePath(ws, f.folder) + texts::SaveFolderReadOnly2);
+    return true;
+}
 
 // ---- names and paths
 
@@ -411,7 +427,9 @@ FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
     case FolderRead::Status::Read:
         break;
     }
-    f.status = FolderMsgs::Status::Loaded;
+    // Records read around a damage would rewrite the file without what
+    // could not be read (an older client's record among them).
+    f.status = read.parse == FolderParse::Salvaged ? FolderMsgs::Status::Salvaged : FolderMsgs::Status::Loaded;
     f.MsgTexts = std::move(read.previews);
     f.Msgs.reserve(read.msgs.size());
     for (const ConvertedMsg &m : read.msgs)
@@ -434,6 +452,7 @@ FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown)
         ws.settings.LastFolder.clear();
         break;
     case FolderMsgs::Status::Loaded:
+    case FolderMsgs::Status::Salvaged:
         break;
     }
     return FolderLoadResult{!shown.Msgs.empty()};
@@ -447,6 +466,8 @@ bool SaveFolderMsgs(Workstation &ws, FolderMsgs &f)
         ws.ui.plain(texts::NoSavedFolder);
         return false;
     }
+    if (refusedAsReadOnly(ws, f))
+        return false;
     if (!f.writable())
         return false;
     const QString path = FolderFilePath(ws, f.folder);
@@ -585,6 +606,42 @@ bool WriteMsgToFolder(Workstation &ws, const QString &baseName, const FolderMsgs
     return false;
 }
 
+bool HoldsQueueMsg(Workstation &ws, const TMsgInfoRec &record, const TMsgInfoRec &queueMsg,
+                   const QByteArray &queueText)
+{
+    // Text file names are drawn at random and come round again over the
+    // years: a name alone could take a new message for an old one (which
+    // would then never be filed), so the record must be the same message too.
+    if (!sameMessage(record, queueMsg))
+        return false;
+    const QString queueName = bareFileName(queueMsg.TextFileName);
+    const QString name = bareFileName(record.TextFileName);
+    if (sameFileName(name, queueName))
+        return true;
+    // A copy that could not take the queue's name (or a message without a
+    // text file) is known by its text.
+    const QString path = MailboxTextPath(ws, name);
+    if (path.isEmpty())
+        return queueText.isEmpty();
+    const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
+    return bytes && *bytes == queueText;
+}
+
+bool FolderHoldsQueueMsg(Workstation &ws, const QString &folder, const TMsgInfoRec &queueMsg,
+                         const QByteArray &queueText)
+{
+    if (!dirIsSet(ws.LocalDir) || !usableAsFileName(FolderBaseName(ws, folder)))
+        return false;
+    const QString path = FolderFilePath(ws, folder);
+    const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
+    if (!bytes)
+        return false;
+    for (const ConvertedMsg &m : parseFolderFile(*bytes).msgs)
+        if (HoldsQueueMsg(ws, m.rec, queueMsg, queueText))
+            return true;
+    return false;
+}
+
 bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &inlineText)
 {
     const QString mailbox = ws.mailboxDir();
@@ -597,7 +654,21 @@ bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &i
     TMsgInfoRec rec = fittedMsgInfoRec(queueMsg);
     rec.TextFileName.clear();
 
-    const AppendBase target = readForAppend(ws, path, &rec);
+    QByteArray text;
+    const QString queueName = bareFileName(queueMsg.TextFileName);
+    const QString queueText = queueName.isEmpty() ? QString() : resolveIn(ws.files, ws.queueDir(), queueName);
+    if (!queueText.isEmpty() && ws.files.exists(queueText)) {
+        if (const auto t = ws.files.readAll(queueText))
+            text = *t;
+    } else if (!inlineText.isEmpty()) {
+        text = toAnsi(inlineText);
+    }
+
+    // The poll meets a waiting message many times: it is copied once, known
+    // by its text file, never by its content (two messages from one sender
+    // in one second are two).
+    const auto held = [&](const TMsgInfoRec &r) { return HoldsQueueMsg(ws, r, queueMsg, text); };
+    const AppendBase target = readForAppend(ws, path, held);
     if (target.status == AppendBase::Duplicate)
         return true;
     if (target.status == AppendBase::Unreadable) {
@@ -609,18 +680,20 @@ bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &i
         return false;
     }
 
-    QByteArray text;
-    const QString queueName = bareFileName(queueMsg.TextFileName);
-    const QString queueText = queueName.isEmpty() ? QString() : resolveIn(ws.files, ws.queueDir(), queueName);
-    if (!queueText.isEmpty() && ws.files.exists(queueText)) {
-        if (const auto t = ws.files.readAll(queueText))
-            text = *t;
-    } else if (!inlineText.isEmpty()) {
-        text = toAnsi(inlineText);
-    }
-
+    // The copy's text file takes the queue's name where it is free, so the
+    // copy names the message it was made from.
     QStringList created = target.created;
-    const NewTextFile t = CreateNewTextFile(ws.random, ws.files, mailbox, text);
+    NewTextFile t;
+    if (deletableTextFile(queueName) && usableAsFileName(queueName)) {
+        t.name = queueName;
+        t.path = Files::join(mailbox, queueName);
+        const PublishResult r = ws.files.createExclusive(t.path, text, &t.error);
+        t.ok = r == PublishResult::Published;
+        if (r == PublishResult::Exists)
+            t = CreateNewTextFile(ws.random, ws.files, mailbox, text);
+    } else {
+        t = CreateNewTextFile(ws.random, ws.files, mailbox, text);
+    }
     if (t.ok) {
         rec.TextFileName = t.name;
         created.append(t.path);
@@ -668,6 +741,8 @@ bool ClearOutBox(Workstation &ws)
 bool DeleteFolderMsg(Workstation &ws, FolderMsgs &f, int index, bool msgSaved)
 {
     if (index < 0 || size_t(index) >= f.Msgs.size() || f.folder.isEmpty())
+        return false;
+    if (refusedAsReadOnly(ws, f)) // before a Deleted copy is made of it
         return false;
     if (ws.settings.UseDeletedBox && !msgSaved && f.folder != kDeletedFolder) {
         // The text file goes with the Deleted copy; without that copy the

@@ -61,8 +61,10 @@ struct FolderMsgs {
         NoFolder,    // no folder named: nothing shown, the read and delete commands off
         Loaded,      // what the folder file holds (nothing when it is missing or empty)
         Unavailable, // not read (reported): the commands keep their state
-        Unreadable,  // not read whole, or its conversion not written (reported):
+        Unreadable,  // not read, or its conversion not written (reported):
                      // nothing may be written over the file from these records
+        Salvaged,    // only its whole current records could be read (reported):
+                     // they are shown, and the file is never written over
     };
     QString folder; // the display name it was loaded from
     Status status = Status::NoFolder;
@@ -147,11 +149,29 @@ FolderAppend AppendToFolder(Workstation &ws, const QString &folder, const TMsgIn
 // an append.
 bool FolderTakesRecords(Workstation &ws, const QString &folder);
 
+// Whether record (of a folder in the mailbox directory) is a copy of the
+// queue message queueMsg, whose text is queueText: the same message (sender,
+// recipient, time, lists) that names the queue message's text file, or,
+// where the copy's text file could not take that name, holds the same text.
+// A message is never known by its record alone (two messages from one
+// sender in one second are two), nor by a text file name alone (random
+// names come round again).
+bool HoldsQueueMsg(Workstation &ws, const TMsgInfoRec &record, const TMsgInfoRec &queueMsg,
+                   const QByteArray &queueText);
+
+// Whether the folder file of folder (a display name) holds a copy of the
+// queue message already (HoldsQueueMsg): filing a message is done once,
+// however often it is tried. Nothing is reported; a folder that cannot be
+// read holds nothing.
+bool FolderHoldsQueueMsg(Workstation &ws, const QString &folder, const TMsgInfoRec &queueMsg,
+                         const QByteArray &queueText);
+
 // Appends queueMsg, the message the poll has just read, to the folder
-// "Inbox" with a fresh copy of its text: the queue text file's, or
-// inlineText for a message that carried its text inside. A message already
-// in the Inbox (same sender, recipient, time and lists) is not added again:
-// the poll meets a waiting message many times.
+// "Inbox" with a copy of its text (the queue text file's, or inlineText for
+// a message that carried its text inside) in a text file of the queue text
+// file's name where that is free. A message the Inbox holds already
+// (HoldsQueueMsg) is not added again: the poll meets a waiting message many
+// times.
 bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &inlineText = QString());
 
 // Asks, then deletes the user's Outbox file and the text files of its

@@ -13,6 +13,10 @@ inline const QString FolderAccessError = QStringLiteral("Error 0028: File access
 inline const QString NoSavedFolder = QStringLiteral("No Saved Message Folder has been designated.");
 inline const QString SaveFolderWrite1 =
     QStringLiteral("Error encountered in NvMainForm.SaveFolderMsgs(): Unable to write to message file: \"");
+inline const QString SaveFolderReadOnly1 =
+    QStringLiteral("Error encountered in NvMainForm.SaveFolderMsgs(): The folder file \"");
+inline const QString SaveFolderReadOnly2 = QStringLiteral(
+    "\" could not be read whole, so nothing in it can be changed.  Save the messages you need into another folder.");
 inline const QString SaveFolderText1 =
     QStringLiteral("Error encountered in NvMainForm.SaveFolderMsgs(): Unable to write to message text file: \"");
 inline const QString WriteMsgNoFolder =

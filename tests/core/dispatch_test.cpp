@@ -263,7 +263,7 @@ TEST_F(DispatchTest, MemberNamesThatCannotNameAFileAreReportedAndNeverReachTheDi
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), QStringList({"ann.m01", "bob.m01"}));
     EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), 2) << "no text file for a refused name";
     EXPECT_EQ(names(netDir()), QStringList({"ODD.nvg"})) << "nothing written beside the queue";
-    ASSERT_EQ(st.ui.boxes.size(), 4u);
+    ASSERT_EQ(st.ui.boxes.size(), 3u) << "an empty member line names no one: no box about \".m01\"";
     for (const ShownBox &b : st.ui.boxes) {
         SCOPED_TRACE(b.text.toStdString());
         EXPECT_EQ(b.kind, MsgKind::Error);

@@ -87,6 +87,7 @@ protected:
         return LoadFolderMsgs(st.ws, shown);
     }
     QStringList textFiles() const { return names(mailboxDir(), "*.tms"); }
+    QString deletedFolder() const { return inMailbox("_dBOB.mbx"); }
     void failWrites(int from, int err = ENOSPC)
     {
         st.files.writes = 0;
@@ -323,6 +324,37 @@ TEST_F(FoldersTest, AFolderCutInARecordShowsItsWholeRecords)
     EXPECT_EQ(fromUsers(shown.Msgs), (QStringList{"CARL", "ANN"}));
     EXPECT_EQ(st.ui.texts(), Texts{"Error 0004: Invalid message file encountered."});
     EXPECT_EQ(get(inMailbox("WORK.mbx")), file); // not rewritten by loading
+}
+
+TEST_F(FoldersTest, AFolderReadOnlyInPartIsNeverWrittenOver)
+{
+    // Two whole records, then 420 bytes of an older client's record that no
+    // layout reads: the folder is shown, but a delete must not rewrite the
+    // file without them.
+    put(inMailbox("1.tms"), "first\r\n");
+    put(inMailbox("2.tms"), "second\r\n");
+    const QByteArray file = rec("ANN", "2008/01/01 10:00:00", "1.tms") + rec("CARL", "2008/01/02 10:00:00", "2.tms")
+        + msgInfo26(old26("DORA", "2007/01/01 10:00:00", "3.tms")).bytes().left(420);
+    put(inMailbox("WORK.mbx"), file);
+    EXPECT_EQ(load("WORK").commandsEnabled, true);
+    ASSERT_EQ(fromUsers(shown.Msgs), (QStringList{"CARL", "ANN"}));
+    EXPECT_FALSE(shown.writable());
+    const QString readOnly = "Error encountered in NvMainForm.SaveFolderMsgs(): The folder file \"" +
+                             inMailbox("WORK.mbx") +
+                             "\" could not be read whole, so nothing in it can be changed.  "
+                             "Save the messages you need into another folder.";
+    for (const bool useDeleted : {true, false}) {
+        SCOPED_TRACE(useDeleted);
+        st.ui.clear();
+        st.ws.settings.UseDeletedBox = useDeleted;
+        EXPECT_FALSE(DeleteFolderMsg(st.ws, shown, 0, false));
+        EXPECT_EQ(st.ui.texts(), Texts{readOnly});
+        EXPECT_EQ(get(inMailbox("WORK.mbx")), file);
+        EXPECT_FALSE(exists(deletedFolder()));
+        EXPECT_EQ(textFiles(), (QStringList{"1.tms", "2.tms"}));
+        EXPECT_EQ(shown.Msgs.size(), 2u);
+    }
+    EXPECT_EQ(st.ws.settings.LastFolder, "WORK"); // it can still be read
 }
 
 TEST_F(FoldersTest, TwoSixFolderIsConvertedAndRewrittenAtOnce)
@@ -682,6 +714,38 @@ TEST_F(FoldersTest, WriteToInboxFilesTheQueuedMessageWithACopyOfItsText)
     CurrentQueueMsg.TextFileName = "gone.tms";
     ASSERT_TRUE(WriteToInbox(st.ws, CurrentQueueMsg));
     EXPECT_EQ(get(inMailbox(recordsOf(get(inMailbox("Inbox.mbx")))[2].TextFileName)), "");
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+TEST_F(FoldersTest, WriteToInboxKnowsAMessageByItsTextFileNotItsContent)
+{
+    // Two messages from one sender in the same second: both get their copy,
+    // each once however often the poll meets them.
+    put(inQueue("100.tms"), "Backup started\r\n");
+    put(inQueue("200.tms"), "Backup FAILED\r\n");
+    const TMsgInfoRec started = decodeMsgInfoRec(rec("SERVER", "2008/02/24 02:00:00", "100.tms").constData());
+    const TMsgInfoRec failed = decodeMsgInfoRec(rec("SERVER", "2008/02/24 02:00:00", "200.tms").constData());
+    for (int poll = 0; poll < 3; ++poll) {
+        ASSERT_TRUE(WriteToInbox(st.ws, started));
+        ASSERT_TRUE(WriteToInbox(st.ws, failed));
+    }
+    const std::vector<TMsgInfoRec> onDisk = recordsOf(get(inMailbox("Inbox.mbx")));
+    ASSERT_EQ(onDisk.size(), 2u);
+    EXPECT_EQ(get(inMailbox(onDisk[0].TextFileName)), "Backup started\r\n");
+    EXPECT_EQ(get(inMailbox(onDisk[1].TextFileName)), "Backup FAILED\r\n");
+
+    // A name already taken in the mailbox gives the copy a fresh one, and
+    // the copy is still known again.
+    put(inMailbox("300.tms"), "another message's text");
+    put(inQueue("300.tms"), "Disk full\r\n");
+    const TMsgInfoRec full = decodeMsgInfoRec(rec("SERVER", "2008/02/24 02:00:00", "300.tms").constData());
+    for (int poll = 0; poll < 2; ++poll)
+        ASSERT_TRUE(WriteToInbox(st.ws, full));
+    const std::vector<TMsgInfoRec> after = recordsOf(get(inMailbox("Inbox.mbx")));
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_NE(after[2].TextFileName, "300.tms");
+    EXPECT_EQ(get(inMailbox(after[2].TextFileName)), "Disk full\r\n");
+    EXPECT_EQ(get(inMailbox("300.tms")), "another message's text");
     EXPECT_TRUE(st.ui.boxes.empty());
 }
 

@@ -118,21 +118,45 @@ TEST_F(LoadGroupsTest, EmptyGroupsDatIsDeleted)
     EXPECT_TRUE(dir.GroupsArr.empty());
 }
 
-TEST_F(LoadGroupsTest, GroupsDatIsKeptWhileAGroupCannotBeWritten)
+TEST_F(LoadGroupsTest, AGroupThatCanNeverBeWrittenIsReportedOnceAndGroupsDatRetired)
 {
-    // A name with a separator names no file: no member file outside the
-    // directory, and "groups.dat" stays so that group is not lost.
-    put("groups.dat", groupRec("SALES", "ANN~") + groupRec("../EVIL", "BOB~") + groupRec("A\\B", "CAT~"));
+    // A name with a separator, or none at all, names no file: no member file
+    // outside the directory, the others are written, and "groups.dat" is
+    // kept as "groups.old", never read again, so a later edit of a member
+    // file is not undone at the next load.
+    const QByteArray dat =
+        groupRec("SALES", "ANN~") + groupRec("../EVIL", "BOB~") + groupRec("A\\B", "CAT~") + groupRec("", "DAN~");
+    put("groups.dat", dat);
     EXPECT_TRUE(LoadGroups(ws, dir));
-    EXPECT_TRUE(has("groups.dat"));
+    EXPECT_FALSE(has("groups.dat"));
+    EXPECT_EQ(get("groups.old"), dat);
     EXPECT_EQ(get("SALES.nvg"), memberFile({"ANN"}));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path("../EVIL.nvg")).absoluteFilePath()));
     EXPECT_FALSE(has("A\\B.nvg"));
-    ASSERT_EQ(ui.boxes.size(), 2u);
+    ASSERT_EQ(ui.boxes.size(), 3u);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
     EXPECT_EQ(ui.boxes[0].text, "Error in NvCommon.WriteGroupFile(): Unable to write to group file: \"" +
                                     path("../EVIL.nvg") + "\".  Data was not saved.");
     EXPECT_EQ(groupNames(dir), QStringList{"SALES"});
+
+    put("SALES.nvg", memberFile({"ANN", "BOB"})); // edited since
+    ui.boxes.clear();
+    EXPECT_TRUE(LoadGroups(ws, dir));
+    EXPECT_EQ(get("SALES.nvg"), memberFile({"ANN", "BOB"}));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LoadGroupsTest, GroupsDatIsKeptWhileAGroupFailsToBeWritten)
+{
+    // A write that fails for the file server's sake may work next time: the
+    // groups stay in "groups.dat" until they are all safe.
+    const QByteArray dat = groupRec("SALES", "ANN~");
+    put("groups.dat", dat);
+    files.failPathContaining = "SALES.nvg";
+    EXPECT_TRUE(LoadGroups(ws, dir));
+    EXPECT_EQ(get("groups.dat"), dat);
+    EXPECT_FALSE(has("groups.old"));
+    EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 TEST_F(LoadGroupsTest, GroupsDatThatCannotBeOpenedIsKept)
@@ -253,11 +277,12 @@ TEST_F(LoadMembersTest, LineShapes)
     };
     const Case cases[] = {
         {"ABCDEFGHIJKLMNOPQRST\r\n", {"ABCDEFGHIJKLMNOP"}}, // 16 characters kept, rest skipped
-        {"A\r\n\r\nB\r\n", {"", "A", "B"}},                 // an empty line is an empty name
+        {"A\r\n\r\nB\r\n \r\n", {"A", "B"}},               // empty lines name no member
         {"B\nA", {"A", "B"}},                               // LF only, last line without end
         {"B\rjunk\r\nA\r\n", {"A", "B"}},                   // a name ends at CR
         {"", {}},
-        {"\r\n", {""}},
+        {"\r\n", {}},
+        {"\n\t\r\n", {}},
         {"Zo\xEB\r\n", {QStringLiteral("Zoë")}},
     };
     for (const Case &c : cases) {

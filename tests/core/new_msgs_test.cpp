@@ -36,6 +36,9 @@ protected:
     void cannotWrite(const QString &fileName) { st.files.failPathContaining = fileName.toUtf8(); }
 };
 
+bool markAsRead(Workstation &ws, const NewMsgRow &row) { return new_msgs::MarkAsRead(ws, row); }
+bool deleteMsg(Workstation &ws, const NewMsgRow &row) { return new_msgs::DeleteMsg(ws, row); }
+
 QStringList fromUsers(const std::vector<NewMsgRow> &rows)
 {
     QStringList out;
@@ -386,6 +389,154 @@ TEST_F(NewMsgsTest, DeletingAReadMessage)
     }
 }
 
+TEST_F(NewMsgsTest, OfTwoReadMessagesFromOneSenderInOneSecondOnlyTheChosenOneGoes)
+{
+    for (const bool useDeleted : {true, false}) {
+        SCOPED_TRACE(useDeleted ? "with Deleted folder" : "without");
+        QFile::remove(deletedPath());
+        QFile::remove(readInboxPath());
+        for (const QString &f : mailboxTexts())
+            QFile::remove(inMailbox(f));
+        st.ws.settings.UseDeletedBox = useDeleted;
+        Msg first;
+        first.text = "first\r\n";
+        const QByteArray firstText = readInboxMsg(first);
+        Msg second = first;
+        second.text = "second\r\n";
+        const QByteArray secondText = readInboxMsg(second);
+
+        NewMsgRow chosen;
+        for (const NewMsgRow &r : build())
+            if (r.item.TextFileName == QString::fromLatin1(secondText))
+                chosen = r;
+        ASSERT_TRUE(new_msgs::DeleteMsg(st.ws, chosen));
+        const auto kept = recordsIn(readInboxPath());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].TextFileName, QString::fromLatin1(firstText));
+        EXPECT_EQ(get(inMailbox(QString::fromLatin1(firstText))), "first\r\n");
+        if (useDeleted) {
+            ASSERT_EQ(recordsIn(deletedPath()).size(), 1u);
+            EXPECT_EQ(recordsIn(deletedPath())[0].TextFileName, QString::fromLatin1(secondText));
+        } else {
+            EXPECT_FALSE(exists(inMailbox(QString::fromLatin1(secondText))));
+        }
+    }
+}
+
+TEST_F(NewMsgsTest, AStaleRowNeverTouchesTheMessageThatTookItsNumber)
+{
+    // BOB's other workstation filed the listed message; a new one then took
+    // its number. Whatever is done with the stale row changes nothing.
+    using Left = ReadOutcome::Left;
+    const struct {
+        const char *what;
+        std::function<void(Workstation &, const NewMsgRow &)> act;
+    } cases[] = {
+        {"mark as read", [](Workstation &ws, const NewMsgRow &r) { EXPECT_FALSE(new_msgs::MarkAsRead(ws, r)); }},
+        {"delete", [](Workstation &ws, const NewMsgRow &r) { EXPECT_FALSE(new_msgs::DeleteMsg(ws, r)); }},
+        {"read, then delete",
+         [](Workstation &ws, const NewMsgRow &r) { new_msgs::FinishReading(ws, r, ReadOutcome{Left::Deleted, false}); }},
+        {"read, then marked",
+         [](Workstation &ws, const NewMsgRow &r) {
+             new_msgs::FinishReading(ws, r, ReadOutcome{Left::MarkedAsRead, false});
+         }},
+        {"kept as new after a receipt",
+         [](Workstation &ws, const NewMsgRow &r) {
+             new_msgs::FinishReading(ws, r, ReadOutcome{Left::KeepAsNew, true});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : queueFiles())
+            QFile::remove(inQueue(f));
+        QFile::remove(readInboxPath());
+        QFile::remove(deletedPath());
+        Msg listed;
+        listed.receipt = 1;
+        queueMsg(1, listed);
+        const NewMsgRow stale = queueRow(1);
+
+        QFile::remove(inQueue("BOB.m01"));
+        QFile::remove(inQueue("1001.tms"));
+        Msg arrived;
+        arrived.from = "CAROL";
+        arrived.receipt = 1;
+        arrived.textName = "2002.tms";
+        arrived.text = "New one\r\n";
+        queueMsg(1, arrived);
+        const QByteArray info = get(inQueue("BOB.m01"));
+
+        c.act(st.ws, stale);
+        EXPECT_EQ(queueFiles(), (QStringList{"2002.tms", "BOB.m01"}));
+        EXPECT_EQ(get(inQueue("BOB.m01")), info);
+        EXPECT_EQ(get(inQueue("2002.tms")), "New one\r\n");
+        EXPECT_FALSE(exists(readInboxPath())); // nothing filed for a message that is gone
+        EXPECT_FALSE(exists(deletedPath()));
+        EXPECT_TRUE(st.ui.boxes.empty());
+    }
+}
+
+TEST_F(NewMsgsTest, AQueueFileThatCannotBeDeletedIsReportedOnceAndFiledOnce)
+{
+    // A sticky-bit queue: the message is filed, its info file stays.
+    Msg m;
+    queueMsg(1, m);
+    st.files.failUnlinkContaining = "BOB.m01";
+    st.files.unlinkErrno = EPERM;
+    ReportedOnce reported;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(new_msgs::MarkAsRead(st.ws, queueRow(1), &reported));
+    }
+    EXPECT_FALSE(new_msgs::DeleteMsg(st.ws, queueRow(1), &reported));
+    EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
+    EXPECT_EQ(recordsIn(deletedPath()).size(), 1u);
+    EXPECT_EQ(queueFiles(), (QStringList{"1001.tms", "BOB.m01"}));
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(st.ui.boxes[0].text,
+              "Error in NewMsgsForm.DeleteQueueFiles(): Unable to delete \"" + inQueue("BOB.m01") +
+                  "\": Operation not permitted.  The message has been filed once and stays listed as new until "
+                  "its file can be deleted.");
+
+    // Once the share lets go, the next try takes it out of the queue.
+    st.files.failUnlinkContaining.clear();
+    EXPECT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1), &reported));
+    EXPECT_TRUE(queueFiles().isEmpty());
+    EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
+}
+
+TEST_F(NewMsgsTest, ATextFileNameThatComesRoundAgainIsAnotherMessage)
+{
+    // Long ago a message with the text file 1001.tms was read; a new one
+    // now draws the same name. It is filed like any other, never taken for
+    // the old one.
+    Msg old;
+    old.from = "CAROL";
+    old.sentAt = "2007/01/01 08:00:00";
+    old.textName = "1001.tms";
+    old.text = "Long ago\r\n";
+    readInboxMsg(old);
+    Msg m;
+    m.text = "New today\r\n";
+    queueMsg(1, m);
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "mark as read");
+        if (deleting) {
+            put(inMailbox("_dBOB.mbx"), get(readInboxPath()));
+            queueMsg(1, m);
+            ASSERT_TRUE(new_msgs::DeleteMsg(st.ws, queueRow(1)));
+        } else {
+            ASSERT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1)));
+        }
+        const auto recs = recordsIn(deleting ? deletedPath() : readInboxPath());
+        ASSERT_EQ(recs.size(), 2u);
+        EXPECT_EQ(recs[1].FromUser, "ANN");
+        EXPECT_EQ(get(inMailbox(recs[1].TextFileName)), "New today\r\n");
+        EXPECT_EQ(get(inMailbox("1001.tms")), "Long ago\r\n");
+    }
+}
+
 TEST_F(NewMsgsTest, ARecordOfTheSameNameInTheMailboxIsNeverOverwritten)
 {
     put(inMailbox("1001.tms"), "another message's text");
@@ -463,11 +614,11 @@ TEST_F(NewMsgsTest, AFolderRecordThatCannotBeWrittenLosesNothing)
         std::function<bool(Workstation &, const NewMsgRow &)> act;
         const char *message;
     } cases[] = {
-        {"mark as read", "_iBOB.mbx", new_msgs::MarkAsRead,
+        {"mark as read", "_iBOB.mbx", markAsRead,
          "Error in NewMsgsForm.WriteMsgToFolder(): Unable to write to message info file: \"%1\".  Data was not saved."},
-        {"delete", "_dBOB.mbx", new_msgs::DeleteMsg,
+        {"delete", "_dBOB.mbx", deleteMsg,
          "Error in NewMsgsForm.WriteMsgToFolder(): Unable to write to message info file: \"%1\".  Data was not saved."},
-        {"text copy", "1001.tms", new_msgs::MarkAsRead,
+        {"text copy", "1001.tms", markAsRead,
          "Error in WriteMsgToFolder(): Unable to move message text file: 1001.tms."},
     };
     for (const auto &c : cases) {

@@ -52,7 +52,9 @@ TEST_F(PresenceTest, LoggedInWithinOneClockMinute)
         {at(24, 10, 3, 10), at(24, 10, 5, 0), false},
         {at(24, 10, 59, 50), at(24, 11, 0, 5), true},  // the hour rolls over like any minute
         {at(24, 23, 59, 50), at(25, 0, 0, 5), true},   // and so does the day
-        {at(24, 10, 7, 0), at(24, 10, 5, 0), true},    // a server clock ahead of ours
+        {at(24, 10, 6, 50), at(24, 10, 5, 0), true},   // a server clock up to a minute ahead of ours
+        {at(24, 10, 7, 0), at(24, 10, 5, 0), false},   // further ahead: a wrong clock, not a user
+        {at(26, 9, 0, 0), at(24, 10, 5, 0), false},    // days ahead
         {at(23, 10, 5, 0), at(24, 10, 5, 0), false},
     };
     for (const Case &c : cases) {

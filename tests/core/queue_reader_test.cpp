@@ -220,7 +220,7 @@ TEST_F(QueueReaderTest, UseInboxFilesEachWaitingMessageOnce)
     EXPECT_EQ(filed.FromUser, "ANN");
     EXPECT_EQ(filed.Receipt, 1);
     ASSERT_FALSE(filed.TextFileName.isEmpty());
-    EXPECT_NE(filed.TextFileName, "55.tms");
+    EXPECT_EQ(filed.TextFileName, "55.tms"); // its own copy, named after the message it was made from
     EXPECT_EQ(get(inMailbox(filed.TextFileName)), "Line one\r\nLine two\r\n");
     EXPECT_TRUE(exists(inQueue("55.tms"))); // the queue copy stays for the Message Inbox window
     EXPECT_TRUE(st.ui.boxes.empty());

@@ -1,5 +1,6 @@
 #include "reading/read_msg.h"
 
+#include "reading/new_msgs.h"
 #include "store/folders.h"
 #include "support/reading_fixture.h"
 
@@ -117,6 +118,41 @@ TEST_F(ReadMsgTest, SavingWritesACopyWithATextOfItsOwn)
         EXPECT_EQ(r.CcNames, "DAVE;");
         EXPECT_EQ(r.BccNames, "EVE;");
         EXPECT_EQ(get(inMailbox(r.TextFileName)), "Hello Bob\r\nSecond line\r\n");
+    }
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+TEST_F(ReadMsgTest, ACopyHoldsTheTextByteForByte)
+{
+    // Whatever the text ends with, the copy ends the same: no line break is
+    // added, none taken away.
+    const QByteArray texts[] = {"No break at the end", "Mixed\nbreaks\r\nkept\r\n\r\n", "\r\n", ""};
+    int n = 0;
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ++n;
+        // A new message marked as read in the read window.
+        Msg m;
+        m.text = text;
+        queueMsg(n, m);
+        std::optional<NewMsgRow> row;
+        for (const NewMsgRow &r : new_msgs::BuildMsgList(st.ws))
+            if (r.item.InfoFileName == infoName(n))
+                row = r;
+        ASSERT_TRUE(row);
+        const auto shownNew = new_msgs::ContentForRow(st.ws, *row);
+        ASSERT_TRUE(shownNew);
+        ASSERT_EQ(read_msg::WriteMsgToFolder(st.ws, st.ws.InboxBase, *shownNew), FolderWrite::Written);
+        EXPECT_EQ(get(inMailbox(recordsIn(readInboxPath()).back().TextFileName)), text);
+
+        // A folder message saved into another folder.
+        put(inMailbox("NOTES.mbx"), msgInfo28(info28(m, "n" + QByteArray::number(n) + ".tms")).bytes());
+        put(inMailbox("n" + QString::number(n) + ".tms"), text);
+        FolderMsgs notes = LoadFolder(st.ws, "NOTES");
+        const auto shownSaved = read_msg::ContentFromFolderRecord(st.ws, notes, 0);
+        ASSERT_TRUE(shownSaved);
+        ASSERT_EQ(read_msg::WriteMsgToFolder(st.ws, "WORK", *shownSaved), FolderWrite::Written);
+        EXPECT_EQ(get(inMailbox(recordsIn(inMailbox("WORK.mbx")).back().TextFileName)), text);
     }
     EXPECT_TRUE(st.ui.boxes.empty());
 }

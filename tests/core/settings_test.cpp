@@ -84,7 +84,7 @@ TEST_F(SettingsTest, EveryKeyFromTheUsersSection)
     EXPECT_EQ(st.ws.ServerDir, "\\\\server\\share"); // one trailing separator dropped
     EXPECT_EQ(st.ws.LocalDir, "/home/r");
     EXPECT_EQ(s.MsgTimer, 30);
-    EXPECT_EQ(s.LastFolder, "A-VERY-LONG-F");
+    EXPECT_EQ(s.LastFolder, "A-VERY-LONG-FOLDER"); // whole: a cut name names another file
     EXPECT_FALSE(s.AutoPopUp);
     EXPECT_FALSE(s.BeepOnNew);
     EXPECT_EQ(s.BeepSound, 48);

@@ -167,7 +167,7 @@ TEST_F(StartUpTest, TheLoginDecides)
     }
 }
 
-TEST_F(StartUpTest, UsersOrGroupsThatCannotBeLoadedCloseTheWindowAfterTheLogin)
+TEST_F(StartUpTest, UsersOrGroupsThatCannotBeLoadedEndTheProgramAfterTheMessage)
 {
     struct Case {
         const char *what;
@@ -194,8 +194,10 @@ TEST_F(StartUpTest, UsersOrGroupsThatCannotBeLoadedCloseTheWindowAfterTheLogin)
         const StartUpResult r = run();
         EXPECT_EQ(r.outcome, Outcome::Closing);
         EXPECT_TRUE(r.folders.names.isEmpty());
-        EXPECT_EQ(logins, 1);
-        EXPECT_TRUE(stamped());
+        // No login and no presence: a client that neither polls nor ends
+        // would show its user as away to everyone while it stays open.
+        EXPECT_EQ(logins, 0);
+        EXPECT_FALSE(stamped());
         EXPECT_EQ(int(st.ui.boxes.size()), c.boxes);
         st.ui.answers.clear();
     }

@@ -30,7 +30,8 @@ public:
     // An open for writing of a file without write permission bits fails
     // with EACCES, as it does for anyone but root.
     bool readOnlyBitsHold = false;
-    // Unlinks of a path containing this fail with unlinkErrno.
+    // Unlinks of a path containing this fail with unlinkErrno (a sticky-bit
+    // directory, a read-only share).
     QByteArray failUnlinkContaining;
     int unlinkErrno = EACCES;
     // Any open (reading too) of a path containing this fails with openErrno.

@@ -5,7 +5,10 @@
 
 nv::MsgAnswer ScriptedUi::message(nv::MsgKind kind, const QString &text, nv::MsgButtons buttons)
 {
+    const ModalScope open(*this);
     boxes.push_back(ShownBox{kind, text, buttons});
+    if (onMessage)
+        onMessage(boxes.back());
     if (buttons != nv::MsgButtons::YesNo)
         return nv::MsgAnswer::Ok;
     if (answers.empty()) {
@@ -19,6 +22,7 @@ nv::MsgAnswer ScriptedUi::message(nv::MsgKind kind, const QString &text, nv::Msg
 
 int ScriptedUi::showModal(QObject *window)
 {
+    const ModalScope open(*this);
     modalShown.push_back(window ? window->objectName() : QString());
     if (onModal)
         return onModal(window);

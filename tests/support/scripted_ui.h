@@ -26,6 +26,9 @@ public:
     // can press the shown window's buttons; its return value is the result.
     // Takes the place of the queued results while set.
     std::function<int(QObject *)> onModal;
+    // Runs while a box is open (after it is recorded), before its answer:
+    // a test lets time pass there, as a person reading the box does.
+    std::function<void(const ShownBox &)> onMessage;
 
     nv::MsgAnswer message(nv::MsgKind kind, const QString &text, nv::MsgButtons buttons) override;
     void beep(int soundId) override { beeps.push_back(soundId); }

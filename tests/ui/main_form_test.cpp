@@ -1,25 +1,32 @@
 #include "directory/user_rec.h"
 #include "mainwin/nv_main_form.h"
+#include "mainwin/qt_msg_grid.h"
 #include "platform/ini_profile.h"
 #include "reading/read_msg_form.h"
 #include "store/msg_info_rec.h"
+#include "support/grid_cells.h"
+#include "support/window_layout.h"
 #include "support/workstation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,6 +87,18 @@ protected:
         return *form;
     }
     template <class T> T *find(const char *name) { return form->findChild<T *>(QString::fromLatin1(name)); }
+    // The folder NOTES with messages from A, B and C, newest first, shown at start.
+    void writeNotesOfThree();
+    // The window made, shown, started up and in front, its poll held off.
+    void startActive()
+    {
+        make();
+        form->show();
+        form->runStartUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Timer1->stop();
+    }
     QString ini(const char *section, const char *key)
     {
         return nv::IniProfile(st.files, tmp.filePath("NORVANE.INI")).readString(section, key);
@@ -122,16 +141,16 @@ TEST_F(MainFormTest, ControlsAndMenusCarryTheirNamesAndCaptions)
     }
     EXPECT_FALSE(find<QAction>("ExportFolder1")->isEnabled());
 
-    auto *grid = find<QTableWidget>("gridList");
-    ASSERT_EQ(grid->columnCount(), 4);
+    auto *grid = find<QTableView>("gridList");
+    ASSERT_EQ(grid->model()->columnCount(), 4);
     const QStringList heads = {"!", "Received", "From", "Message"};
     const QStringList hints = {"Urgent!", "Date and time message was received", "Message sent from", "Message"};
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), heads[c]);
-        EXPECT_EQ(grid->horizontalHeaderItem(c)->toolTip(), hints[c]);
+        EXPECT_EQ(grid_cells::heading(grid, c), heads[c]);
+        EXPECT_EQ(grid_cells::hint(grid, c), hints[c]);
     }
-    EXPECT_EQ(grid->rowCount(), 1); // an empty folder shows one empty row
+    EXPECT_EQ(grid_cells::rows(grid), 1); // an empty folder shows one empty row
     EXPECT_TRUE(st.ui.boxes.empty());
     EXPECT_FALSE(form->startUpAbandoned());
     EXPECT_TRUE(form->Timer1->isActive());
@@ -216,46 +235,74 @@ TEST_F(MainFormTest, ResizeRulesPlaceTheControlsAndRememberTheSize)
     EXPECT_EQ(find<QPushButton>("DelMsgBtn")->x(), 395);
     EXPECT_EQ(find<QLabel>("Label1")->x(), 125);
     EXPECT_EQ(find<QLineEdit>("YourNameFld")->x(), 225);
-    auto *grid = find<QTableWidget>("gridList");
+    auto *grid = find<nv::MsgGrid>("gridList");
     EXPECT_EQ(grid->width(), 344);
-    // 12, then 307 (344 - 37) shared 0.343 : 0.188 : 0.469.
-    EXPECT_EQ(grid->columnWidth(0), 12);
-    EXPECT_EQ(grid->columnWidth(1), 105);
-    EXPECT_EQ(grid->columnWidth(2), 58);
-    EXPECT_EQ(grid->columnWidth(3), 144);
     EXPECT_EQ(ini("frmMain", "Width"), "489");
     EXPECT_EQ(ini("frmMain", "Height"), "421");
 
-    form->resizeOuter(300, 220);
+    // A wider window shares its width out by the rule: 12, then 418 (455 -
+    // 37) as 0.343 : 0.188, the name never narrower than it needs, and the
+    // message takes the rest.
+    form->resizeOuter(600, 421);
     form->applyResizeRules();
-    EXPECT_EQ(find<QToolButton>("CreateBtn")->x(), 2);
-    EXPECT_EQ(find<QToolButton>("MinimizeBtn")->x(), 272);
-    EXPECT_EQ(find<QPushButton>("ReadMsgBtn")->x(), 211);
-    EXPECT_EQ(grid->height(), 18);
-    EXPECT_EQ(find<QLabel>("VersionFld")->y(), 168);
+    ASSERT_EQ(grid->width(), 455);
+    EXPECT_EQ(grid->columnWidth(0), 12);
+    EXPECT_EQ(grid->columnWidth(1), std::max(143, grid->minimumDateWidth()));
+    EXPECT_EQ(grid->columnWidth(2), std::max(79, grid->minimumNameWidth()));
+    EXPECT_EQ(grid->columnWidth(3), 455 - 2 * grid->frameWidth() - 12 - grid->columnWidth(1) - grid->columnWidth(2));
+    EXPECT_EQ(ini("frmMain", "Width"), "600");
 }
 
-TEST_F(MainFormTest, GeometryAndColumnWidthsComeFromTheSettingsFile)
+TEST_F(MainFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
 {
-    writeSettings({}, "[frmMain]\r\nHeight=500\r\nWidth=600\r\ngridList.Col2Width=99\r\n");
+    // Stored far too small, the window comes up at its smallest size, where
+    // every control is still whole and the version stays clear of Read.
+    writeSettings({}, "[frmMain]\r\nHeight=120\r\nWidth=180\r\n");
+    make();
+    form->show();
+    form->runStartUp();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), form->minimumSize());
+    window_layout::expectNothingClipped(form.get(), "smallest");
+    auto *grid = find<nv::MsgGrid>("gridList");
+    EXPECT_GE(grid->columnWidth(3), nv::MsgGrid::kMinMessageWidth);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the columns fit the list";
+    EXPECT_GE(grid->height(), grid->horizontalHeader()->height() + 4 * 20) << "four rows show";
+
+    form->resizeOuter(380, 300); // where the version once covered Read
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), form->minimumSize());
+    form->resizeOuter(489, 421);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->outerSize(), QSize(489, 421));
+    window_layout::expectNothingClipped(form.get(), "default");
+}
+
+TEST_F(MainFormTest, StoredColumnWidthsStandAndNeverCutADateOrAName)
+{
+    // Widths from the file stand until the user resizes the window; a width
+    // too narrow for a full date and time or a 16-character name is raised.
+    writeSettings({}, "[frmMain]\r\nHeight=500\r\nWidth=600\r\ngridList.Col1Width=30\r\n"
+                      "gridList.Col2Width=180\r\n");
     make();
     EXPECT_EQ(form->outerSize(), QSize(600, 500));
-    auto *grid = find<QTableWidget>("gridList");
-    const int stored[] = {12, 128, 99, 175}; // column 2 from the file, the others by default
-    for (int c = 0; c < 4; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(grid->columnWidth(c), stored[c]);
-    }
-
-    // The first resize lays the list out for the window's width: 455 pixels,
-    // 12, then 418 shared 0.343 : 0.188 : 0.469.
+    auto *grid = find<nv::MsgGrid>("gridList");
+    EXPECT_EQ(grid->columnWidth(0), 12);
+    EXPECT_EQ(grid->columnWidth(1), grid->minimumDateWidth());
+    EXPECT_EQ(grid->columnWidth(2), 180);
+    form->show();
+    form->runStartUp();
+    QCoreApplication::processEvents();
     form->applyResizeRules();
-    EXPECT_EQ(grid->width(), 455);
-    const int laidOut[] = {12, 143, 79, 196};
-    for (int c = 0; c < 4; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(grid->columnWidth(c), laidOut[c]);
-    }
+    EXPECT_EQ(grid->columnWidth(2), 180) << "the first layout keeps the stored width";
+
+    const QFontMetrics fm(grid->font());
+    EXPECT_GE(grid->minimumDateWidth(), fm.horizontalAdvance("12/28/2008 23:58:59"));
+    EXPECT_GE(grid->minimumNameWidth(), fm.horizontalAdvance("RECEPTIONDESK-01"));
+    form->resizeOuter(520, 500);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(1), grid->minimumDateWidth());
+    EXPECT_GE(grid->columnWidth(2), grid->minimumNameWidth());
 }
 
 namespace {
@@ -269,6 +316,16 @@ QByteArray record(const char *from, const char *sentAt, int urgent, const char *
     r.Urgent = urgent;
     r.TextFileName = textFile;
     return nv::encodeMsgInfoRec(r);
+}
+
+void MainFormTest::writeNotesOfThree()
+{
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
+                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
+                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
+    for (const char *t : {"1.tms", "2.tms", "3.tms"})
+        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
 }
 
 } // namespace
@@ -293,14 +350,14 @@ TEST_F(MainFormTest, StartUpListsFoldersAndTheMessagesOfTheLastFolder)
     EXPECT_FALSE(names.contains("_iANN"));
     EXPECT_EQ(folders->currentItem()->text(), "NOTES");
 
-    auto *grid = find<QTableWidget>("gridList");
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->item(0, 0)->text(), "!"); // newest first
-    EXPECT_EQ(grid->item(0, 1)->text(), "12/01/2008 17:30:00");
-    EXPECT_EQ(grid->item(0, 2)->text(), "CAROL");
-    EXPECT_EQ(grid->item(0, 3)->text(), "Call the bank");
-    EXPECT_EQ(grid->item(1, 0)->text(), "");
-    EXPECT_EQ(grid->item(1, 3)->text(), "Lunch at noon?");
+    auto *grid = find<QTableView>("gridList");
+    ASSERT_EQ(grid_cells::rows(grid), 2);
+    EXPECT_EQ(grid_cells::text(grid, 0, 0), "!"); // newest first
+    EXPECT_EQ(grid_cells::text(grid, 0, 1), "12/01/2008 17:30:00");
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "CAROL");
+    EXPECT_EQ(grid_cells::text(grid, 0, 3), "Call the bank");
+    EXPECT_EQ(grid_cells::text(grid, 1, 0), "");
+    EXPECT_EQ(grid_cells::text(grid, 1, 3), "Lunch at noon?");
 
     // Choosing another folder shows its messages; an empty one shows one empty row.
     auto *outbox = folders->findItems("Outbox", Qt::MatchExactly).value(0);
@@ -308,8 +365,8 @@ TEST_F(MainFormTest, StartUpListsFoldersAndTheMessagesOfTheLastFolder)
     folders->setCurrentItem(outbox);
     emit folders->itemClicked(outbox);
     EXPECT_EQ(st.ws.settings.LastFolder, "Outbox");
-    EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(grid->item(0, 2) ? grid->item(0, 2)->text() : QString(), "");
+    EXPECT_EQ(grid_cells::rows(grid), 1);
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "");
 
     // The signed-in user's privilege came from the users file, and presence was stamped.
     EXPECT_EQ(st.ws.settings.Privilege, "1");
@@ -369,28 +426,23 @@ TEST_F(MainFormTest, MinimizedWithoutPopUpFlashesInstead)
 
 TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
 {
-    writeSettings({}, "LastFolder=NOTES\r\n");
-    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms") +
-                                                     record("B", "2008/01/02 00:00:00", 2, "2.tms") +
-                                                     record("C", "2008/01/01 00:00:00", 2, "3.tms"));
-    for (const char *t : {"1.tms", "2.tms", "3.tms"})
-        put(tmp.filePath(QString("local/mailbox/") + t), "text\r\n");
+    writeNotesOfThree();
     make().runStartUp();
-    auto *grid = find<QTableWidget>("gridList");
+    auto *grid = find<QTableView>("gridList");
     auto *del = find<QPushButton>("DelMsgBtn");
     ASSERT_TRUE(del->isEnabled());
 
     st.ui.queueAnswer(nv::MsgAnswer::No);
     del->click();
-    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid_cells::rows(grid), 3);
     EXPECT_EQ(st.ui.boxes.back().text, "Delete the current message?");
     EXPECT_EQ(st.ui.boxes.back().kind, nv::MsgKind::Information);
 
-    grid->selectRow(2); // the last of three
+    grid_cells::choose(grid, 2); // the last of three
     st.ui.queueAnswer(nv::MsgAnswer::Yes);
     del->click();
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->currentRow(), 1); // row 2 of the list
+    ASSERT_EQ(grid_cells::rows(grid), 2);
+    EXPECT_EQ(grid_cells::current(grid), 1); // row 2 of the list
     EXPECT_TRUE(QFile::exists(tmp.filePath("local/mailbox/3.tms"))); // it went to Deleted with its text
     EXPECT_EQ(QFileInfo(tmp.filePath("local/mailbox/_dANN.mbx")).size(), 932);
 
@@ -399,7 +451,7 @@ TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
         st.ui.queueAnswer(nv::MsgAnswer::Yes);
         del->click();
     }
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid_cells::rows(grid), 1);
     EXPECT_FALSE(del->isEnabled());
     EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/1.tms")));
     EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/2.tms")));
@@ -425,7 +477,7 @@ TEST_F(MainFormTest, ReadingAFolderMessageAndLeavingItToBeRemoved)
     read->click();
     EXPECT_EQ(shownFrom, "BOB");
     EXPECT_EQ(shownText, "Lunch at noon?\nBob");
-    EXPECT_EQ(find<QTableWidget>("gridList")->rowCount(), 1);
+    EXPECT_EQ(grid_cells::rows(find<QTableView>("gridList")), 1);
     EXPECT_TRUE(form->Timer1->isActive());
 
     // The read window is left with its delete command: the message goes to Deleted.
@@ -465,6 +517,152 @@ TEST_F(MainFormTest, SavingAFolderMessageIntoItsOwnFolderKeepsTheCopy)
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_EQ(text.readAll(), "Lunch at noon?\r\n");
     EXPECT_FALSE(QFile::exists(tmp.filePath("local/mailbox/1.tms")));
-    EXPECT_EQ(find<QTableWidget>("gridList")->item(0, 2)->text(), "BOB");
+    EXPECT_EQ(grid_cells::text(find<QTableView>("gridList"), 0, 2), "BOB");
     EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+TEST_F(MainFormTest, TheKeyboardChoosesFoldersAndMessages)
+{
+    writeNotesOfThree();
+    put(tmp.filePath("local/mailbox/QUARTERLY-REPORTS.mbx"), record("Q", "2008/01/04 00:00:00", 2, "4.tms"));
+    put(tmp.filePath("local/mailbox/4.tms"), "text\r\n");
+    startActive();
+    auto *grid = find<QTableView>("gridList");
+    auto *folders = find<QListWidget>("FolderList");
+    ASSERT_EQ(folders->currentItem()->text(), "NOTES");
+
+    // Down in the folder list shows the next folder at once; its name is
+    // kept whole, in the list and in the settings.
+    folders->setFocus();
+    QTest::keyClick(folders, Qt::Key_Down);
+    ASSERT_EQ(folders->currentItem()->text(), "QUARTERLY-REPORTS");
+    EXPECT_EQ(st.ws.settings.LastFolder, "QUARTERLY-REPORTS");
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "Q");
+    QTest::keyClick(folders, Qt::Key_Up);
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "A");
+
+    // Tab leaves the folder list for the message list, and the message list
+    // for Read; arrows choose the message Read and Delete act on.
+    QTest::keyClick(folders, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid_cells::text(grid, grid_cells::current(grid), 2), "C");
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("ReadMsgBtn"));
+    QString shownFrom;
+    st.ui.onModal = [&](QObject *w) {
+        shownFrom = w->findChild<QLineEdit *>("SentFrom")->text();
+        return 0;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(shownFrom, "B");
+    EXPECT_EQ(grid_cells::text(grid, grid_cells::current(grid), 2), "B") << "read, it stays chosen";
+    st.ui.onModal = nullptr;
+    form->hide();
+}
+
+TEST_F(MainFormTest, TheMessageToDeleteIsFixedBeforeTheQuestion)
+{
+    writeNotesOfThree();
+    make().runStartUp();
+    auto *grid = find<QTableView>("gridList");
+    grid_cells::choose(grid, 1); // B
+    // While the question waits the list is shown again from the top, as a
+    // refresh behind the box once did.
+    st.ui.onMessage = [&](const ShownBox &) {
+        form->refreshFolders();
+        grid_cells::choose(grid, 0);
+    };
+    st.ui.queueAnswer(nv::MsgAnswer::Yes);
+    find<QPushButton>("DelMsgBtn")->click();
+    st.ui.onMessage = nullptr;
+    ASSERT_EQ(grid_cells::rows(grid), 2);
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "A");
+    EXPECT_EQ(grid_cells::text(grid, 1, 2), "C");
+    QFile deleted(tmp.filePath("local/mailbox/_dANN.mbx"));
+    ASSERT_TRUE(deleted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nv::decodeMsgInfoRec(deleted.readAll().constData()).FromUser, "B");
+}
+
+TEST_F(MainFormTest, NoPollWhileABoxOrWindowOfOursIsOpen)
+{
+    // The About box, the delete question: the poll stands still behind them,
+    // so no Message Inbox opens on top of them.
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms"));
+    put(tmp.filePath("local/mailbox/1.tms"), "text\r\n");
+    make().runStartUp();
+    put(tmp.filePath("net/queue/ANN.m01"), record("BOB", "2008/02/24 09:05:00", 2, "7.tms"));
+    put(tmp.filePath("net/queue/7.tms"), "Hi\r\n");
+    int opened = 0;
+    form->setMessageInboxOpener([&] { ++opened; });
+    form->Timer1->setInterval(20);
+    form->Timer1->start();
+    int timeouts = 0;
+    QObject::connect(form->Timer1, &QTimer::timeout, form.get(), [&] { ++timeouts; });
+    bool pollRunning = true;
+    st.ui.onModal = [&](QObject *) {
+        QTest::qWait(150);
+        pollRunning = form->Timer1->isActive() && timeouts > 0;
+        return 0;
+    };
+    form->showAbout();
+    EXPECT_FALSE(pollRunning) << "a command's window stops the poll while it is open";
+    EXPECT_EQ(opened, 0) << "polled behind the About box";
+
+    timeouts = 0;
+    st.ui.onMessage = [&](const ShownBox &) { QTest::qWait(150); };
+    st.ui.queueAnswer(nv::MsgAnswer::No);
+    find<QPushButton>("DelMsgBtn")->click();
+    EXPECT_GT(timeouts, 2);
+    EXPECT_EQ(opened, 0) << "polled behind the question";
+    st.ui.onMessage = nullptr;
+
+    QTRY_COMPARE_WITH_TIMEOUT(opened > 0, true, 2000); // and polls again once they are gone
+}
+
+TEST_F(MainFormTest, UsersThatCannotBeLoadedEndTheProgramAfterTheMessage)
+{
+    writeSettings();
+    put(tmp.filePath("net/users.dat"), QByteArray(45, 'x')); // no layout reads it
+    st.files.unreadable.append(QFile::encodeName(tmp.filePath("net/users.dat")));
+    st.ui.queueAnswer(nv::MsgAnswer::Yes); // convert it now
+    make();
+    form->show();
+    form->runStartUp();
+    EXPECT_FALSE(st.ui.boxes.empty());
+    EXPECT_TRUE(form->isClosing());
+    EXPECT_FALSE(form->isVisible()) << "the program ends instead of staying open without polling";
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(QFile::exists(tmp.filePath("net/activity/ANN.dat")));
+}
+
+TEST_F(MainFormTest, F1F10AndTheTabOrder)
+{
+    writeSettings({}, "LastFolder=NOTES\r\n");
+    put(tmp.filePath("local/mailbox/NOTES.mbx"), record("A", "2008/01/03 00:00:00", 2, "1.tms"));
+    startActive();
+    st.ws.settings.Privilege = "0";
+    form->SetPrivileges();
+    // The order of the window: the buttons from the left, the folders, the
+    // messages, Read and Delete. Disabled commands are passed over.
+    QStringList order;
+    find<QToolButton>("GetBtn")->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"GetBtn", "MinimizeBtn", "FolderList", "gridList", "ReadMsgBtn", "DelMsgBtn"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(st.ui.helpContexts, std::vector<int>{nv::help::MainWindow});
+    // F10 opens the menus, the arrows go through them.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "File1");
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "Message1");
+    QApplication::activePopupWidget()->close();
+    form->hide();
 }

@@ -11,6 +11,7 @@
 #include "office_desk.h"
 #include "reading/new_msgs_form.h"
 #include "reading/read_msg_form.h"
+#include "support/grid_cells.h"
 #include "support/pdf_text.h"
 #include "support/test_share.h"
 #include "window_checks.h"
@@ -23,7 +24,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(OfficeEndToEnd, FromAnEmptyNetworkToAPrintedMessage)
             return press(d, "OKBtn");
         });
         bob.find<QAction>("Folders1")->trigger();
-        EXPECT_EQ(bob.find<QTableWidget>("gridList")->item(0, 2)->text(), "ANN");
+        EXPECT_EQ(grid_cells::text(bob.find<QTableView>("gridList"), 0, 2), "ANN");
 
         script.on("ReadMsgForm", [&](QDialog *read) {
             script.on("PrintPreview", [&](QDialog *d) {

@@ -7,6 +7,7 @@
 #include "mainwin/nv_main_form.h"
 #include "office_desk.h"
 #include "reading/read_msg_form.h"
+#include "support/grid_cells.h"
 #include "support/pdf_text.h"
 #include "support/record_builder.h"
 #include "window_checks.h"
@@ -20,7 +21,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST_F(OfficeMainFormTest, TheFoldersCommandChangesTheFolderShown)
     desk.find<QAction>("Folders1")->trigger();
     EXPECT_EQ(desk.st.ws.settings.LastFolder, "WORK");
     EXPECT_EQ(desk.find<QListWidget>("FolderList")->currentItem()->text(), "WORK");
-    EXPECT_EQ(desk.find<QTableWidget>("gridList")->item(0, 3)->text(), "Work to do");
+    EXPECT_EQ(grid_cells::text(desk.find<QTableView>("gridList"), 0, 3), "Work to do");
 
     script.on("FoldersForm", [](QDialog *d) { return press(d, "CancelBtn"); });
     desk.find<QAction>("Folders1")->trigger();
@@ -182,9 +183,9 @@ TEST_F(OfficeMainFormTest, TheFoldersCommandChangesTheFolderShown)
     const QListWidgetItem *shownFolder = desk.find<QListWidget>("FolderList")->currentItem();
     ASSERT_NE(shownFolder, nullptr);
     EXPECT_EQ(shownFolder->text(), "QUARTERLYREPORTS");
-    const QTableWidgetItem *first = desk.find<QTableWidget>("gridList")->item(0, 3);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->text(), "Figures");
+    auto *grid = desk.find<QTableView>("gridList");
+    ASSERT_GE(grid_cells::rows(grid), 1);
+    EXPECT_EQ(grid_cells::text(grid, 0, 3), "Figures");
 }
 
 TEST_F(OfficeMainFormTest, TheReadWindowSavesIntoTheFolderChosen)
@@ -298,9 +299,9 @@ TEST_F(OfficeMainFormTest, ImportFolderTakesTheFileChosen)
     EXPECT_FALSE(QFile::exists(exported));
     EXPECT_EQ(desk.st.ws.settings.LastFolder, "SALES");
     EXPECT_EQ(desk.find<QListWidget>("FolderList")->currentItem()->text(), "SALES");
-    auto *grid = desk.find<QTableWidget>("gridList");
-    EXPECT_EQ(grid->item(0, 0)->text(), "!");
-    EXPECT_EQ(grid->item(0, 3)->text(), "Figures attached");
+    auto *grid = desk.find<QTableView>("gridList");
+    EXPECT_EQ(grid_cells::text(grid, 0, 0), "!");
+    EXPECT_EQ(grid_cells::text(grid, 0, 3), "Figures attached");
 }
 
 TEST_F(OfficeMainFormTest, TheFolderListOffersTheExportFilesFound)

@@ -1,16 +1,26 @@
 #include "reading/read_msg_form.h"
 
+#include "platform/help_contexts.h"
 #include "platform/ini_profile.h"
 #include "support/reading_fixture.h"
+#include "support/window_layout.h"
 #include "window_checks.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,7 +49,11 @@ protected:
     }
     QPushButton *button(const char *name) const { return find<QPushButton>(name); }
     QString text(const char *name) const { return find<QLineEdit>(name)->text(); }
-    QString memo(const char *name) const { return find<QPlainTextEdit>(name)->toPlainText(); }
+    // A memo's text as it reads (the invisible breaks between names left out).
+    QString memo(const char *name) const
+    {
+        return find<QPlainTextEdit>(name)->toPlainText().remove(QChar(0x200B));
+    }
 
     static ReadMsgContent sample(bool receipt = false)
     {
@@ -316,6 +330,41 @@ TEST_F(ReadMsgFormTest, AReceiptThatDidNotGoOutIsNotShownAsSent)
     EXPECT_TRUE(queueFiles().isEmpty());
 }
 
+TEST_F(ReadMsgFormTest, AReceiptThatCannotGoOutIsReportedOnceAndRetriedQuietly)
+{
+    // The sender's queue is full while the message is kept as new: every
+    // reading tries again, one box in all, and the receipt goes out once
+    // there is room.
+    for (int n = 1; n <= 99; ++n)
+        put(inQueue(QStringLiteral("ANN.m%1").arg(n, 2, 10, QLatin1Char('0'))), QByteArray(932, '\0'));
+    ReadMsgContent msg = sample(true);
+    msg.queued = QueuedMsgId{"BOB.m01", "1001.tms", "ANN", "2008/02/24 09:05:00"};
+    make();
+    for (int reading = 0; reading < 3; ++reading) {
+        SCOPED_TRACE(reading);
+        form->fill(msg, true);
+        form->FormActivate();
+        EXPECT_EQ(text("ReceiptMsgFld"), "");
+    }
+    ASSERT_EQ(st.ui.boxes.size(), 1u);
+    EXPECT_EQ(st.ui.boxes[0].text, "Error in ReadMsgForm.SendReceipt(): The message queue of \"ANN\" is full.  "
+                                   "Data was not saved.");
+
+    QFile::remove(inQueue("ANN.m42"));
+    form->fill(msg, true);
+    form->FormActivate();
+    EXPECT_EQ(text("ReceiptMsgFld"), "Receipt Sent");
+    EXPECT_TRUE(exists(inQueue("ANN.m42")));
+    EXPECT_EQ(st.ui.boxes.size(), 1u);
+
+    // Another message's receipt that cannot go out is its own first report.
+    put(inQueue("ANN.m42"), QByteArray(932, '\0'));
+    msg.queued = QueuedMsgId{"BOB.m02", "1002.tms", "ANN", "2008/02/24 09:06:00"};
+    form->fill(msg, true);
+    form->FormActivate();
+    EXPECT_EQ(st.ui.boxes.size(), 2u);
+}
+
 TEST_F(ReadMsgFormTest, ASaveOrMarkThatFailsKeepsTheWindowOpen)
 {
     make();
@@ -394,8 +443,124 @@ TEST_F(ReadMsgFormTest, GeometryComesFromAndGoesToTheSettingsFile)
     EXPECT_EQ(ini.readInt("frmRead", "Height", 0), 450);
     EXPECT_EQ(msg->width(), 640 - TReadMsgForm::kFrameWidth - 162);
 
-    form->resizeOuter(400, 150); // too low for the text: a sliver of it stays
-    EXPECT_EQ(msg->height(), 22);
+    form->resizeOuter(400, 150); // below the smallest size: raised to it, the text keeps some lines
+    EXPECT_EQ(form->size(), form->minimumSize());
+    EXPECT_GE(msg->height(), 4 * msg->fontMetrics().height());
+    form->hide();
+}
+
+TEST_F(ReadMsgFormTest, TheKeyboardGoesThroughTheWindowInItsOrder)
+{
+    make();
+    form->setReplyHandler([](const read_msg::ReplyRequest &) {});
+    form->setFolderPicker([] { return std::optional<QString>(); });
+    form->setPrintHandler([] {});
+    ReadMsgContent msg = sample();
+    for (int i = 0; i < 60; ++i)
+        msg.InMessage << QStringLiteral("Line %1").arg(i);
+    form->fill(msg, true);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    // From, Sent, To, Cc, the text, then the column on the right.
+    find<QLineEdit>("SentFrom")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 13; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"SentFrom", "SentOn", "ToList", "CcList", "InMessage", "QuickReplies", "ReplyBtn",
+                                  "ReplyAllBtn", "SaveBtn", "PrintBtn", "DeleteBtn", "ExitBtn", "btnMarkAsRead"}));
+
+    // Focus shows in the read-only fields: a field tabbed into is selected,
+    // a memo shows its cursor.
+    find<QLineEdit>("SentOn")->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(find<QLineEdit>("SentOn")->hasSelectedText());
+    for (const char *memo : {"ToList", "CcList", "InMessage"}) {
+        SCOPED_TRACE(memo);
+        EXPECT_TRUE(find<QPlainTextEdit>(memo)->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    }
+
+    // Ctrl+End and Ctrl+Home go to the end and the start of the text.
+    auto *text = find<QPlainTextEdit>("InMessage");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text->textCursor().position(), text->document()->characterCount() - 1);
+    EXPECT_EQ(text->verticalScrollBar()->value(), text->verticalScrollBar()->maximum());
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(text->textCursor().position(), 0);
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(text, Qt::Key_F1);
+    EXPECT_EQ(st.ui.helpContexts, std::vector<int>{help::ReadMsg});
+    QTest::keyClick(text, Qt::Key_F10); // the menus, with "&Message" among them
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "File1");
+    QApplication::activePopupWidget()->close();
+    form->hide();
+}
+
+TEST_F(ReadMsgFormTest, LongNameListsWrapBetweenNamesAndScroll)
+{
+    make();
+    ReadMsgContent msg = sample();
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("RECEPTIONDESK%1").arg(i, 2, 10, QLatin1Char('0'));
+    msg.ToList = names.join(';') + ';';
+    msg.CcList = msg.ToList;
+    form->fill(msg, false);
+    form->show();
+    QCoreApplication::processEvents();
+    for (const char *list : {"ToList", "CcList"}) {
+        SCOPED_TRACE(list);
+        auto *memo = find<QPlainTextEdit>(list);
+        // Every line of the wrapped list ends after a ";": no name is split.
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+            const QTextLayout *layout = b.layout();
+            for (int l = 0; l < layout->lineCount(); ++l) {
+                const QTextLine line = layout->lineAt(l);
+                const QString piece = b.text().mid(line.textStart(), line.textLength()).remove(QChar(0x200B));
+                EXPECT_TRUE(piece.trimmed().endsWith(';')) << piece.toStdString();
+            }
+        }
+        EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+        memo->selectAll();
+        memo->copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), msg.ToList) << "copied as it reads";
+    }
+    form->hide();
+}
+
+TEST_F(ReadMsgFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
+{
+    // Stored too small: no text shown once, the buttons over the date once.
+    for (const QByteArray &stored : {QByteArray("Height=120\r\nWidth=180"), QByteArray("Height=406\r\nWidth=440")}) {
+        SCOPED_TRACE(stored.toStdString());
+        put(tmp.filePath("NORVANE.INI"), "[frmRead]\r\n" + stored + "\r\n");
+        make();
+        ReadMsgContent msg = sample(true);
+        msg.SentFrom = "RECEPTIONDESK-01";
+        msg.SentOn = "12/28/2008 23:58:59";
+        form->fill(msg, true);
+        form->show();
+        form->FormActivate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text("ReceiptMsgFld"), "Receipt Sent");
+        EXPECT_GE(form->width(), form->minimumWidth());
+        EXPECT_GE(form->height(), form->minimumHeight());
+        window_layout::expectNothingClipped(form.get(), "stored small");
+        EXPECT_GE(find<QPlainTextEdit>("InMessage")->height(), 4 * form->fontMetrics().height());
+        form->hide();
+    }
+    put(tmp.filePath("NORVANE.INI"), QByteArray());
+    make();
+    form->fill(sample(), true);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->outerSize(), QSize(589, 406));
+    window_layout::expectNothingClipped(form.get(), "default");
     form->hide();
 }
 

@@ -12,6 +12,7 @@
 #include "reading/new_msgs_form.h"
 #include "reading/read_msg_form.h"
 #include "store/folders.h"
+#include "support/grid_cells.h"
 #include "support/record_builder.h"
 #include "support/test_share.h"
 #include "support/workstation.h"
@@ -26,7 +27,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -87,11 +88,11 @@ TEST_F(TwoWorkstations, AMessageWithAReceiptTravelsBothWays)
     EXPECT_EQ(bob.ui.beeps.size(), 1u);
     TNewMsgsForm inbox(bob.ws);
     inbox.BuildMsgList();
-    auto *grid = inbox.findChild<QTableWidget *>("gridList");
+    auto *grid = inbox.findChild<QTableView *>("gridList");
     ASSERT_EQ(inbox.NewMsgCount(), 1);
-    EXPECT_EQ(grid->item(0, 2)->text(), "ANN");
-    EXPECT_EQ(grid->item(0, 3)->text(), "Budget meeting at 3");
-    EXPECT_TRUE(grid->item(0, 0)->data(Qt::UserRole + 1).toBool());
+    EXPECT_EQ(grid_cells::text(grid, 0, 2), "ANN");
+    EXPECT_EQ(grid_cells::text(grid, 0, 3), "Budget meeting at 3");
+    EXPECT_TRUE(grid_cells::bold(grid, 0, 0));
 
     // He reads it and keeps it as new: the receipt goes out once, both queue files stay.
     bobLeavesReadWindowWith("ExitBtn");
@@ -108,7 +109,7 @@ TEST_F(TwoWorkstations, AMessageWithAReceiptTravelsBothWays)
     TNewMsgsForm annInbox(ann.ws);
     annInbox.BuildMsgList();
     ASSERT_EQ(annInbox.NewMsgCount(), 1);
-    EXPECT_EQ(annInbox.findChild<QTableWidget *>("gridList")->item(0, 2)->text(), "BOB");
+    EXPECT_EQ(grid_cells::text(annInbox.findChild<QTableView *>("gridList"), 0, 2), "BOB");
 
     // BOB marks it as read from the read window: out of the queue, into his read-inbox.
     bobLeavesReadWindowWith("btnMarkAsRead");
@@ -118,11 +119,11 @@ TEST_F(TwoWorkstations, AMessageWithAReceiptTravelsBothWays)
     EXPECT_EQ(QFileInfo(tmp.filePath("bob/mailbox/_iBOB.mbx")).size(), 932);
     inbox.BuildMsgList();
     ASSERT_EQ(inbox.NewMsgCount(), 1);
-    EXPECT_FALSE(inbox.findChild<QTableWidget *>("gridList")->item(0, 0)->data(Qt::UserRole + 1).toBool());
+    EXPECT_FALSE(grid_cells::bold(inbox.findChild<QTableView *>("gridList"), 0, 0));
 
     // And deletes it from the list: it moves to his Deleted folder with its text.
     bob.ui.queueAnswer(MsgAnswer::Yes);
-    inbox.findChild<QTableWidget *>("gridList")->setCurrentCell(0, 0);
+    grid_cells::choose(inbox.findChild<QTableView *>("gridList"), 0);
     button(&inbox, "DeleteBtn")->click();
     EXPECT_EQ(QFileInfo(tmp.filePath("bob/mailbox/_iBOB.mbx")).size(), 0);
     EXPECT_EQ(QFileInfo(tmp.filePath("bob/mailbox/_dBOB.mbx")).size(), 932);
@@ -144,7 +145,7 @@ TEST_F(TwoWorkstations, ANewMessageDeletedFromTheListGoesToDeletedWithItsText)
     inbox.BuildMsgList();
     ASSERT_EQ(inbox.NewMsgCount(), 1);
     bob.ui.queueAnswer(MsgAnswer::Yes);
-    inbox.findChild<QTableWidget *>("gridList")->setCurrentCell(0, 0);
+    grid_cells::choose(inbox.findChild<QTableView *>("gridList"), 0);
     button(&inbox, "DeleteBtn")->click();
     EXPECT_TRUE(queue("*").isEmpty()); // both queue files gone
     const FolderMsgs deleted = LoadFolder(bob.ws, "Deleted");
