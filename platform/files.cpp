@@ -437,6 +437,8 @@ std::vector<DirEntry> Files::entries(const QString &dir, FileError *err) const
                 entry.kind = DirEntry::Kind::Special;
             entry.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
             entry.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            entry.device = quint64(st.st_dev);
+            entry.inode = quint64(st.st_ino);
             out.push_back(std::move(entry));
         }
     }
@@ -608,6 +610,29 @@ bool Files::remove(const QString &path, FileError *err)
     if (!guard(path, err).ok)
         return false;
     if (sysUnlink(native(path)) == 0)
+        return true;
+    setErr(err, errno);
+    return false;
+}
+
+bool Files::removeEntry(const QString &dir, const DirEntry &entry, FileError *err)
+{
+    if (!guard(dir, err).ok)
+        return false;
+    const QByteArray raw = native(dir) + '/' + entry.raw;
+    struct stat st;
+    if (sysLstat(raw, &st) != 0) {
+        setErr(err, errno);
+        return false;
+    }
+    const bool isDirectory = S_ISDIR(st.st_mode);
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    if (quint64(st.st_dev) != entry.device || quint64(st.st_ino) != entry.inode || ms != entry.modifiedMs
+        || isDirectory != (entry.kind == DirEntry::Kind::Directory)) {
+        setErr(err, ESTALE, QStringLiteral("Changed since it was listed"));
+        return false;
+    }
+    if ((isDirectory ? sysRmdir(raw) : sysUnlink(raw)) == 0)
         return true;
     setErr(err, errno);
     return false;

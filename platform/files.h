@@ -45,6 +45,7 @@ struct DirEntry {
     Kind kind = Kind::File;
     qint64 size = 0;       // of a regular file
     qint64 modifiedMs = 0; // last modification, milliseconds since the epoch (the server's clock)
+    quint64 device = 0, inode = 0; // which file it was, for removeEntry
 };
 
 // The names of one directory search.
@@ -127,6 +128,11 @@ public:
     std::optional<QDateTime> lastModified(const QString &path) const; // local time
 
     bool remove(const QString &path, FileError *err = nullptr);
+    // Removes an entry of dir as entries() listed it, only while its name
+    // still holds that very file (same device, inode, kind and time): a
+    // file put there since is left alone (ESTALE). A directory goes only
+    // when empty.
+    bool removeEntry(const QString &dir, const DirEntry &entry, FileError *err = nullptr);
     // Removes an empty directory (a lock of publishExclusive's).
     bool removeDir(const QString &path, FileError *err = nullptr);
     bool rename(const QString &from, const QString &to, FileError *err = nullptr);

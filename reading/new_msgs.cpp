@@ -159,7 +159,7 @@ std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &ro
         c.InMessage = read_msg::splitTextLines(info->InlineText1 + info->InlineText2);
     } else if (!it.TextFileName.isEmpty()) {
         const QString path = rowTextPath(ws, it);
-        const auto lines = read_msg::LoadTextLines(ws, path, texts::NewMsgsOpenText1);
+        const auto lines = read_msg::LoadTextLines(ws, path, texts::NewMsgsOpenText1, &c.textCut);
         if (!lines)
             return std::nullopt;
         c.InMessage = *lines;

@@ -8,6 +8,7 @@
 #include "store/folders.h"
 #include "store/helpers.h"
 #include "store/legacy_formats.h"
+#include "store/msg_info_rec.h"
 #include "store/naming.h"
 #include "store/sent_at.h"
 
@@ -43,13 +44,16 @@ QStringList splitTextLines(const QString &text)
 
 QStringList splitTextLines(const QByteArray &ansiText) { return splitTextLines(fromAnsi(ansiText)); }
 
-std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece)
+std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece, bool *cut)
 {
-    const auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
+    bool over = false;
+    const auto bytes = ws.files.readHead(path, kMaxMsgTextBytes, &over);
     if (!bytes) {
         ws.ui.error(firstPiece + path + texts::PathEnd);
         return std::nullopt;
     }
+    if (cut)
+        *cut = over;
     return splitTextLines(*bytes);
 }
 
@@ -88,7 +92,7 @@ std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsg
     rec.TextFileName = bareFileName(rec.TextFileName);
     const QString path = MailboxTextPath(ws, rec.TextFileName);
     if (!path.isEmpty() && ws.files.exists(path)) {
-        const auto lines = LoadTextLines(ws, path, texts::MainOpenText1);
+        const auto lines = LoadTextLines(ws, path, texts::MainOpenText1, &c.textCut);
         if (!lines)
             return std::nullopt;
         c.InMessage = *lines;

@@ -27,6 +27,7 @@ struct ReadMsgContent {
     QString BccList;        // kept hidden
     QStringList InMessage;  // the lines of the text
     QString MsgTextPath;    // full path of the text file shown; "" when none
+    bool textCut = false;   // the file holds more than kMaxMsgTextBytes: only those are shown
     bool receiptOwed = false; // SendReceiptBox: a receipt goes out at the first activation
 };
 
@@ -57,9 +58,12 @@ namespace read_msg {
 QStringList splitTextLines(const QByteArray &ansiText);
 QStringList splitTextLines(const QString &text);
 
-// The lines of a message text file; nothing when it cannot be read, which
-// is reported as firstPiece + path + "\".".
-std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece);
+// The lines of a message text file, of its first kMaxMsgTextBytes at most
+// (*cut tells that there was more); nothing when it cannot be read (a link,
+// a special file, a missing one), which is reported as firstPiece + path +
+// "\".".
+std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece,
+                                         bool *cut = nullptr);
 
 // The quick replies of ServerDir/qreplys.txt: the first 81 characters of
 // every line, in file order. A missing file gives none without a word; one

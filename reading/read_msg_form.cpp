@@ -36,6 +36,7 @@ constexpr int kHelpContext = 240;
 constexpr int kMargin = 16;
 constexpr int kMessageTop = 160;
 constexpr int kUrgentWidth = 69;
+constexpr int kTextCutLeft = 88; // the notice of a cut text, right of "Message:"
 constexpr int kRightColumnWidth = 120;
 
 template <class W> W *named(W *w, const char *name)
@@ -177,6 +178,11 @@ void TReadMsgForm::buildControls()
     BccList->hide();
 
     lblMessage = label(c, "Label5", rtexts::MessageLabel, kMargin, 142, 80);
+    TextCutLbl = label(c, "TextCutLbl", rtexts::TextCutNotice, kTextCutLeft, 142, 419 + kMargin - kTextCutLeft);
+    QFont italic = TextCutLbl->font();
+    italic.setItalic(true);
+    TextCutLbl->setFont(italic);
+    TextCutLbl->hide();
     InMessage = readOnlyMemo(c, "InMessage");
     InMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     InMessage->setGeometry(kMargin, kMessageTop, 419, 199);
@@ -233,6 +239,7 @@ void TReadMsgForm::fill(const ReadMsgContent &msg, bool newMessage)
     BccList->setPlainText(msg.BccList);
     InMessage->setPlainText(msg.InMessage.join(QLatin1Char('\n')));
     InMessage->verticalScrollBar()->setValue(0);
+    TextCutLbl->setVisible(msg.textCut);
     SendReceiptBox->setChecked(msg.receiptOwed);
     ReceiptMsgFld->clear();
     m_newMessage = newMessage;
@@ -483,6 +490,7 @@ void TReadMsgForm::layoutControls()
     const int ch = m_client->height();
     const int memoWidth = cw - 162;
     InMessage->setGeometry(InMessage->x(), InMessage->y(), memoWidth, ch >= 199 ? ch - 173 : 22);
+    TextCutLbl->resize(std::max(memoWidth + kMargin - kTextCutLeft, 0), TextCutLbl->height());
     UrgentFld->move((memoWidth - kUrgentWidth) / 2 + 16, UrgentFld->y());
     ReceiptMsgFld->move(cw - 261, ReceiptMsgFld->y());
     for (QWidget *w : std::initializer_list<QWidget *>{lblQuickReply, QuickReplies, ReplyBtn, ReplyAllBtn, SaveBtn,

@@ -1,7 +1,11 @@
 #include "store/helpers.h"
 
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "store/store_texts.h"
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -18,6 +22,26 @@ const QString kMoveBadDest2 = QStringLiteral("'.");
 qsizetype lastSeparator(const QString &s)
 {
     return std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
+}
+
+// The shape of a file name, whatever its characters: see usableAsFileName.
+bool fitsFileNameRules(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u'/':
+        case u'\\':
+        case u'\0':
+        case u'*':
+        case u'?':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -79,23 +103,20 @@ QString TrimSpaces(const QString &s)
     return s.mid(b, e - b);
 }
 
-bool usableAsFileName(const QString &name)
+bool usableAsFileName(const QString &name) { return fitsFileNameRules(name) && fitsWindows1252(name); }
+
+QString fileNameRefusal(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        switch (c.unicode()) {
-        case u'/':
-        case u'\\':
-        case u'\0':
-        case u'*':
-        case u'?':
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
+    namespace texts = store_texts;
+    if (!fitsFileNameRules(name))
+        return texts::NameRefused1 + name + texts::NameNotAFileName2;
+    QStringList missing;
+    for (const char32_t c : charsOutsideWindows1252(name).toUcs4())
+        missing.append(QString::fromUcs4(&c, 1));
+    if (!missing.isEmpty())
+        return texts::NameRefused1 + name + texts::NameOutsideCodePage2 + missing.join(QStringLiteral(", "))
+             + QLatin1Char('.');
+    return QString();
 }
 
 QString bareFileName(const QString &stored)

@@ -30,10 +30,17 @@ QString TrimSpaces(const QString &s);
 
 // The one check for a name that becomes part of a file name (a user's
 // queue, activity and folder files, a group's member file, a folder): not
-// empty, no directory separator ("/" or "\\"), no NUL, not "." or "..", and
-// no "*" or "?", which a directory search takes as wildcards (a user named
-// "A*" would otherwise list and delete the messages of ANN and Admin).
+// empty, no directory separator ("/" or "\\"), no NUL, not "." or "..", no
+// "*" or "?", which a directory search takes as wildcards (a user named "A*"
+// would otherwise list and delete the messages of ANN and Admin), and only
+// characters Windows-1252 holds: the records store names in that code page,
+// and a record would name "?" where the file is named with the character.
 bool usableAsFileName(const QString &name);
+
+// Why a name typed for a recipient, user, group or folder cannot become a
+// file name, as the box that refuses it where it is typed says; "" when
+// usableAsFileName takes it. The one text of each refusal.
+QString fileNameRefusal(const QString &name);
 
 // A TextFileName read from a record, as a bare file name: cut at NUL, the
 // part after the last '\' or '/'. "" when that names no file ("", ".", "..").

@@ -66,4 +66,15 @@ inline const QString QueueMsg26Open = QStringLiteral("Error 0015: File access er
 inline const QString QueueMsg20Open = QStringLiteral("Error 0014: File access error on message file");
 inline const QString QueueMsgInvalid = QStringLiteral("Error 0001: Invalid message file encountered.");
 
+// A typed name that cannot become a file name: piece 1, the name, piece 2,
+// then the characters the code page lacks and ".", or the other reason.
+inline const QString NameRefused1 = QStringLiteral("The name \"");
+inline const QString NameOutsideCodePage2 = QStringLiteral("\" cannot be used: the shared files cannot hold ");
+inline const QString NameNotAFileName2 =
+    QStringLiteral("\" cannot be used: a name must not be empty, \".\" or \"..\", nor hold /, \\, * or ?.");
+
+// A name on the disk that is not valid UTF-8: + the path (bytes shown as \xNN) + piece 2.
+inline const QString UndecodableName1 = QStringLiteral("The file \"");
+inline const QString UndecodableName2 = QStringLiteral("\" is left out: its name cannot be read.");
+
 } // namespace nv::store_texts

@@ -3,6 +3,7 @@
 #include "mainwin/qt_msg_grid.h"
 #include "platform/ini_profile.h"
 #include "reading/read_msg_form.h"
+#include "support/planted_files.h"
 #include "support/reading_fixture.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,28 @@ TEST_F(NewMsgsFormTest, AnUrgentMessageOpensByItselfUntilItIsDealtWith)
     EXPECT_EQ(queueFiles(), (QStringList{"1002.tms", "BOB.m02"}));
     form->Timer1Timer();
     EXPECT_EQ(st.ui.modalShown.size(), 3u);
+    form->Timer1->stop();
+}
+
+TEST_F(NewMsgsFormTest, AnUrgentMessageWhoseTextIsALinkNeitherOpensNorQuotesItsTarget)
+{
+    // A stranger names BOB's private file as the text of an urgent message
+    // that asks for a receipt: opened by itself, it would go back quoted.
+    const QString secret = tmp.filePath("home/bob/private.txt");
+    planted::file(secret, "salary: 100000");
+    Msg m;
+    m.urgent = 1;
+    m.receipt = 1;
+    m.textName = "42424242.tms";
+    queueMsg(1, m);
+    ASSERT_TRUE(QFile::remove(inQueue("42424242.tms")));
+    planted::link(secret, inQueue("42424242.tms"));
+    leaveReadWindowWith("ExitBtn");
+    make().FormShow();
+    EXPECT_TRUE(st.ui.modalShown.empty()) << "the read window never opened";
+    EXPECT_TRUE(names(queueDir(), "ANN.m*").isEmpty()) << "no receipt went out";
+    EXPECT_EQ(planted::contents(secret), "salary: 100000");
+    EXPECT_TRUE(planted::isLink(inQueue("42424242.tms")));
     form->Timer1->stop();
 }
 
