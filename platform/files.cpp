@@ -388,7 +388,7 @@ QStringList Files::findExact(const QString &dir, const QString &name) const
     return search(dir, name, QString()).names;
 }
 
-std::vector<DirEntry> Files::entries(const QString &dir, FileError *err) const
+std::vector<DirEntry> Files::entries(const QString &dir, FileError *err, const QString &pattern) const
 {
     std::vector<DirEntry> out;
     const Guard g = guard(dir, err);
@@ -421,12 +421,14 @@ std::vector<DirEntry> Files::entries(const QString &dir, FileError *err) const
                 continue;
             DirEntry entry;
             entry.raw = QByteArray(raw);
-            struct stat st;
-            if (sys().sysLstat(base + entry.raw, &st) != 0)
-                continue; // gone since the listing
             const QString name = QFile::decodeName(entry.raw);
             if (QFile::encodeName(name) == entry.raw)
                 entry.name = name;
+            if (!pattern.isEmpty() && (entry.name.isEmpty() || !matchPattern(pattern, entry.name)))
+                continue;
+            struct stat st;
+            if (sys().sysLstat(base + entry.raw, &st) != 0)
+                continue; // gone since the listing
             if (S_ISREG(st.st_mode))
                 entry.kind = DirEntry::Kind::File;
             else if (S_ISDIR(st.st_mode))

@@ -96,8 +96,10 @@ public:
     static QString displayRawName(const QByteArray &raw);
     // Every entry of dir but "." and "..", with what lstat() tells of it:
     // symlinks, directories, special files and undecodable names included.
-    // For the share check; sorted by raw name.
-    std::vector<DirEntry> entries(const QString &dir, FileError *err = nullptr) const;
+    // For the share check; sorted by raw name. With a pattern, only the
+    // names that match it (as find() matches) are looked at.
+    std::vector<DirEntry> entries(const QString &dir, FileError *err = nullptr,
+                                  const QString &pattern = QString()) const;
 
     // Searches for names that begin with exactPrefix, taken literally ('*'
     // and '?' in it are plain characters), ASCII letter case ignored, followed

@@ -182,6 +182,7 @@ void TReadMsgForm::buildControls()
     QFont italic = TextCutLbl->font();
     italic.setItalic(true);
     TextCutLbl->setFont(italic);
+    TextCutLbl->setToolTip(rtexts::TextCutNotice); // whole, where a narrow window cuts the label
     TextCutLbl->hide();
     InMessage = readOnlyMemo(c, "InMessage");
     InMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

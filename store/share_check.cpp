@@ -87,11 +87,13 @@ public:
         findings.push_back(std::move(f));
     }
 
-    // The entries of dir; a directory that cannot be read is told of.
-    std::vector<DirEntry> list(const QString &dir, bool mustExist)
+    // The entries of dir; a directory that cannot be read (whole) is told of.
+    std::vector<DirEntry> list(const QString &dir, bool mustExist, bool *complete = nullptr)
     {
         FileError err;
         std::vector<DirEntry> out = m_files.entries(dir, &err);
+        if (complete)
+            *complete = err.code == 0;
         if (err.code == 0 || (err.code == ENOENT && !mustExist))
             return out;
         ShareFinding f;
@@ -149,8 +151,11 @@ void checkServerRoot(Scan &scan, const QString &dir, const std::vector<DirEntry>
     }
 }
 
-void checkQueue(Scan &scan, Files &files, const QString &dir, const std::vector<DirEntry> &entries)
+// complete: the whole directory was listed. Only then, and when every info
+// file could be read, is a text that no info file names known to be unnamed.
+void checkQueue(Scan &scan, Files &files, const QString &dir, const std::vector<DirEntry> &entries, bool complete)
 {
+    bool certain = complete;
     QSet<QString> named;                    // text file names the info files give, upper case
     std::vector<const DirEntry *> texts;    // the text files found
     QHash<QString, int> perUser;            // info files by user, upper case
@@ -169,8 +174,16 @@ void checkQueue(Scan &scan, Files &files, const QString &dir, const std::vector<
                 userSpelling.insert(key, user);
             ++perUser[key];
             // As much as a reader takes: one record.
-            const auto head = files.readHead(Files::join(dir, e.name), kMsgInfoRecSize);
-            const auto msg = head ? readQueueBytes(*head, QueueReader::Window) : std::nullopt;
+            FileError err;
+            const auto head = files.readHead(Files::join(dir, e.name), kMsgInfoRecSize, nullptr, &err);
+            if (!head) {
+                if (err.code == ENOENT)
+                    continue; // taken by its recipient since the listing
+                certain = false; // it may name any text file
+                scan.add(Kind::Damaged, dir, e, QStringLiteral("cannot be read: ") + errorText(err));
+                continue;
+            }
+            const auto msg = readQueueBytes(*head, QueueReader::Window);
             if (!msg) {
                 scan.add(Kind::Damaged, dir, e,
                          sizeText(e.size) + QStringLiteral(": no record layout reads it (a short record or an unknown layout)"));
@@ -199,7 +212,7 @@ void checkQueue(Scan &scan, Files &files, const QString &dir, const std::vector<
             continue;
         scan.add(Kind::UnnamedText, dir, *t,
                  QStringLiteral("no info file names it, %1 days old").arg(age / (24 * 60 * 60)),
-                 age > kStaleQueueTextSeconds);
+                 certain && age > kStaleQueueTextSeconds);
     }
     for (auto it = perUser.cbegin(); it != perUser.cend(); ++it) {
         if (it.value() <= kMaxQueueFiles)
@@ -297,7 +310,9 @@ std::vector<ShareFinding> CheckShare(Files &files, const QString &serverDir, con
     Scan scan(files, now);
     checkServerRoot(scan, serverDir, scan.list(serverDir, true));
     const QString queue = Files::join(serverDir, QStringLiteral("queue"));
-    checkQueue(scan, files, queue, scan.list(queue, true));
+    bool complete = false;
+    const std::vector<DirEntry> queueEntries = scan.list(queue, true, &complete);
+    checkQueue(scan, files, queue, queueEntries, complete);
     const QString activity = Files::join(serverDir, QStringLiteral("activity"));
     checkActivity(scan, activity, scan.list(activity, false));
     if (!localDir.isEmpty()) {
@@ -326,7 +341,8 @@ int SweepStaleTemporaries(Workstation &ws)
     const qint64 nowMs = ws.clock.now().toMSecsSinceEpoch();
     int removed = 0;
     for (const QString &dir : dirs) {
-        for (const DirEntry &e : ws.files.entries(dir)) {
+        // Only the names of temporaries are looked at closer: a queue holds thousands of files.
+        for (const DirEntry &e : ws.files.entries(dir, nullptr, QStringLiteral("~*.tmq"))) {
             if (isTemporaryEntry(e) && (nowMs - e.modifiedMs) / 1000 > kStaleTemporarySeconds
                 && ws.files.removeEntry(dir, e))
                 ++removed;

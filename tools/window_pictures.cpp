@@ -1,5 +1,6 @@
 // Takes pictures of the Message Inbox and the read window with a few
-// messages in them, for a look by eye: norvane-window-pictures OUT_DIR
+// messages in them (and one whose text was cut), for a look by eye:
+// norvane-window-pictures OUT_DIR
 // (scripts/pictures runs it offscreen).
 #include "directory/users_and_groups.h"
 #include "platform/clock.h"
@@ -109,6 +110,16 @@ int main(int argc, char **argv)
         read->FormActivate();
         QCoreApplication::processEvents();
         ok = save(*read, out + QStringLiteral("/read_message.png")) && ok;
+        // A text longer than a workstation reads whole, shown cut, at the
+        // default size and at a small one.
+        nv::ReadMsgContent cut = read->content();
+        cut.textCut = true;
+        read->fill(cut, false);
+        QCoreApplication::processEvents();
+        ok = save(*read, out + QStringLiteral("/read_message_cut.png")) && ok;
+        read->resizeOuter(420, 260);
+        QCoreApplication::processEvents();
+        ok = save(*read, out + QStringLiteral("/read_message_cut_small.png")) && ok;
         read->hide();
     }
     inbox.hide();

@@ -1,7 +1,9 @@
 // norvane-cli check on a hostile share: every planted item is found, and
 // --repair removes our own stale leftovers and nothing else.
 #include "store/msg_info_rec.h"
+#include "store/share_check.h"
 #include "support/cli_runner.h"
+#include "support/faulty_files.h"
 #include "support/planted_files.h"
 #include "support/record_builder.h"
 
@@ -167,6 +169,27 @@ TEST_F(ShareCheckTest, ACleanShareAndWhatIsStillBeingWrittenAreNoFindings)
     EXPECT_TRUE(check({"--repair"}, &rc).empty());
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(QFileInfo::exists(queue + "/~t7_0badf00d_1.tmq"));
+}
+
+TEST_F(ShareCheckTest, AnInfoFileThatCannotBeReadNowKeepsEveryOldText)
+{
+    // A read error of the moment: the file may name any text file.
+    file(queue + "/BOB.m01", record("BOB", "1.tms"));
+    file(queue + "/1.tms", "Hi\r\n", 30 * kDay);
+    FaultyFiles files;
+    files.unreadable.append(QFile::encodeName(queue + "/BOB.m01"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto findings = nv::CheckShare(files, net, QString(), now);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].kind, nv::ShareFinding::Kind::Damaged);
+    EXPECT_EQ(findings[0].path, queue + "/BOB.m01");
+    EXPECT_EQ(findings[1].kind, nv::ShareFinding::Kind::UnnamedText);
+    EXPECT_FALSE(findings[1].removable);
+    EXPECT_EQ(nv::RepairShare(files, findings), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(QFileInfo::exists(queue + "/1.tms"));
+
+    files.unreadable.clear();
+    EXPECT_TRUE(nv::CheckShare(files, net, QString(), now).empty());
 }
 
 TEST_F(ShareCheckTest, UsageAndAMissingQueue)
