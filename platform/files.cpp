@@ -109,6 +109,20 @@ bool startsWithNoCase(const QString &name, const QString &prefix)
     return true;
 }
 
+// startsWithNoCase on the bytes of a name, before it is decoded: ASCII
+// letters match either case, every other byte only itself.
+bool rawStartsWithNoCase(const char *raw, const QByteArray &prefix)
+{
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        const char a = raw[i], b = prefix[i];
+        if (a == '\0')
+            return false;
+        if (a != b && (a & 0x80 || b & 0x80 || asciiUpper(char16_t(a)) != asciiUpper(char16_t(b))))
+            return false;
+    }
+    return true;
+}
+
 bool isDotOrEmpty(QStringView c) { return c.isEmpty() || c == QLatin1String(".") || c == QLatin1String(".."); }
 
 // File systems whose syncfs() does not stand for a sync of each file: on a
@@ -311,6 +325,8 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
         return out;
     }
     const QByteArray base = ndir + '/';
+    // Names that cannot begin with the prefix are passed over undecoded.
+    const QByteArray rawPrefix = QFile::encodeName(prefix);
     alignas(8) char buf[32768];
     for (;;) {
         const long n = sys().sysGetdents(fd, buf, sizeof buf);
@@ -329,6 +345,8 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
             if (e->d_type == DT_DIR || e->d_type == DT_LNK)
                 continue;
             if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
+                continue;
+            if (!rawStartsWithNoCase(raw, rawPrefix))
                 continue;
             const QByteArray rawName(raw);
             const QString name = QFile::decodeName(rawName);

@@ -5,7 +5,6 @@
 #include "store/helpers.h"
 #include "store/msg_info_rec.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -29,14 +28,14 @@ FileError makeError(int code)
 // queue search finds them: ASCII letter case ignored, so that "bob" and
 // "BOB" never take the same number on a file server that tells case apart.
 // taken[n] for n in 1..99.
-std::array<bool, kMaxQueueFiles + 1> takenQueueNumbers(Files &files, const QString &queueDir, const QString &user)
+std::bitset<kMaxQueueFiles + 1> takenQueueNumbers(Files &files, const QString &queueDir, const QString &user)
 {
-    std::array<bool, kMaxQueueFiles + 1> taken{};
+    std::bitset<kMaxQueueFiles + 1> taken;
     for (const QString &name : files.findPrefix(queueDir, user, QStringLiteral(".m??"))) {
         bool ok = false;
         const int n = QStringView(name).right(2).toInt(&ok);
         if (ok && n >= 1 && n <= kMaxQueueFiles && name.at(name.size() - 2).isDigit() && name.back().isDigit())
-            taken[size_t(n)] = true;
+            taken.set(size_t(n));
     }
     return taken;
 }
@@ -91,7 +90,7 @@ QueuePublish PrepareQueueInfoFile(Files &files, const QString &queueDir, const Q
         const QString tmp = files.writeTemp(queueDir, bytes, &err, sync);
         if (tmp.isEmpty())
             return QueuePublish{QueuePublish::Failed, path, err};
-        *prepared = PreparedInfoFile{u, n, tmp, bytes};
+        *prepared = PreparedInfoFile{u, n, tmp, bytes, taken};
         return QueuePublish{QueuePublish::Published, path, {}};
     }
     return QueuePublish{QueuePublish::QueueFull, QString(), {}};
@@ -100,10 +99,11 @@ QueuePublish PrepareQueueInfoFile(Files &files, const QString &queueDir, const Q
 QueuePublish PublishQueueInfoFile(Files &files, const QString &queueDir, const PreparedInfoFile &prepared)
 {
     QueuePublish result{QueuePublish::QueueFull, QString(), {}};
-    const auto taken = takenQueueNumbers(files, queueDir, prepared.user);
     for (int n = prepared.number; n <= kMaxQueueFiles; ++n) {
         const QString path = Files::join(queueDir, queueInfoName(prepared.user, n));
-        if (taken[size_t(n)])
+        // Taken under another spelling when the record was written, or
+        // under this one since.
+        if (prepared.taken[size_t(n)] || files.exists(path))
             continue;
         FileError err;
         const PublishResult r = files.linkExclusive(prepared.tempPath, path, &err);
