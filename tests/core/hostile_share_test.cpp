@@ -7,7 +7,6 @@
 #include "store/folders.h"
 #include "store/queue_reader.h"
 #include "support/cli_runner.h"
-#include "support/planted_files.h"
 #include "support/reading_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +36,7 @@ TEST_F(HostileShareTest, ALinkNamedAsAMessageTextIsNeverRead)
 {
     // Urgent, with a receipt asked for: it would open by itself and quote
     // its text back to the sender.
-    Msg m;
-    m.urgent = 1;
-    m.receipt = 1;
-    m.textName = "42424242.tms";
-    queueMsg(1, m);
-    ASSERT_TRUE(QFile::remove(inQueue("42424242.tms")));
-    planted::link(secret, inQueue("42424242.tms"));
+    queueLinkedUrgentMsg(secret);
 
     const std::vector<NewMsgRow> rows = new_msgs::BuildMsgList(st.ws);
     ASSERT_EQ(rows.size(), 1u);

@@ -3,7 +3,6 @@
 #include "mainwin/qt_msg_grid.h"
 #include "platform/ini_profile.h"
 #include "reading/read_msg_form.h"
-#include "support/planted_files.h"
 #include "support/reading_fixture.h"
 
 #include <QCoreApplication>
@@ -189,13 +188,7 @@ TEST_F(NewMsgsFormTest, AnUrgentMessageWhoseTextIsALinkNeitherOpensNorQuotesItsT
     // that asks for a receipt: opened by itself, it would go back quoted.
     const QString secret = tmp.filePath("home/bob/private.txt");
     planted::file(secret, "salary: 100000");
-    Msg m;
-    m.urgent = 1;
-    m.receipt = 1;
-    m.textName = "42424242.tms";
-    queueMsg(1, m);
-    ASSERT_TRUE(QFile::remove(inQueue("42424242.tms")));
-    planted::link(secret, inQueue("42424242.tms"));
+    queueLinkedUrgentMsg(secret);
     leaveReadWindowWith("ExitBtn");
     make().FormShow();
     EXPECT_TRUE(st.ui.modalShown.empty()) << "the read window never opened";
