@@ -181,8 +181,11 @@ FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMs
         if (!name.isEmpty()) {
             const QString src = Files::join(ws.queueDir(), name);
             const QString dest = Files::join(mailbox, name);
-            if (!ws.files.exists(src)) {
-                MoveAFile(ws.ui, ws.files, src, dest); // says that it does not exist
+            if (!ws.files.isFile(src)) {
+                // Missing, or a link or special file planted in its place:
+                // never read, and no reason to keep the message in the queue.
+                if (!ws.files.exists(src))
+                    MoveAFile(ws.ui, ws.files, src, dest); // says that it does not exist
                 reportMoveFailure(ws, name);
                 rec.TextFileName.clear(); // nothing of that name belongs to the record
                 return true;

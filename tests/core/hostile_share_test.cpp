@@ -61,6 +61,18 @@ TEST_F(HostileShareTest, ALinkNamedAsAMessageTextIsNeverRead)
 
     EXPECT_EQ(planted::contents(secret), "salary: 100000\r\n");
     EXPECT_EQ(queueFiles(), (QStringList{"42424242.tms", "BOB.m01"})) << "no receipt, nothing else written";
+
+    // BOB can still be rid of it: deleted, it leaves the queue, its record
+    // goes to the Deleted folder without a text, and the link goes.
+    st.ui.clear();
+    EXPECT_TRUE(new_msgs::DeleteMsg(st.ws, rows[0]));
+    EXPECT_EQ(st.ui.texts(),
+              std::vector<QString>{"Error in WriteMsgToFolder(): Unable to move message text file: 42424242.tms."});
+    EXPECT_TRUE(queueFiles().isEmpty());
+    const auto deleted = recordsIn(deletedPath());
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].TextFileName, "");
+    EXPECT_EQ(planted::contents(secret), "salary: 100000\r\n");
 }
 
 TEST_F(HostileShareTest, AFifoNeverBlocksAReader)
