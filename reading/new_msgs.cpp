@@ -196,8 +196,11 @@ FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMs
                 return true;
             }
             // The name belongs to another message in the mailbox: the copy
-            // gets a fresh one.
-            const auto bytes = err.code == EEXIST ? ws.files.readAll(src) : std::nullopt;
+            // gets a fresh one. So does a text longer than any reader takes,
+            // cut where the read window cuts it.
+            const auto bytes = err.code == EEXIST  ? ws.files.readAll(src)
+                               : err.code == EFBIG ? ws.files.readHead(src, kMaxMsgTextBytes)
+                                                   : std::nullopt;
             const NewTextFile t = bytes ? CreateNewTextFile(ws.random, ws.files, mailbox, *bytes) : NewTextFile{};
             if (!t.ok) {
                 reportMoveFailure(ws, name);

@@ -163,6 +163,17 @@ TEST_F(HostileShareTest, AHugeTextCostsAPreviewItsFirstLineAndTheReaderItsBound)
     planted::file(inQueue("300.tms"), "Small news\r\n");
     EXPECT_FALSE(new_msgs::ContentForRow(st.ws, rows[0])->textCut);
     EXPECT_EQ(queueJson().find("textCut"), std::string::npos);
+
+    // Deleted, its Deleted copy keeps what the read window showed.
+    ASSERT_TRUE(QFile::remove(inQueue("300.tms")));
+    planted::sparse(inQueue("300.tms"), qint64(300) << 20, "Big news\r\n");
+    st.ui.clear();
+    EXPECT_TRUE(new_msgs::DeleteMsg(st.ws, rows[0]));
+    EXPECT_TRUE(st.ui.boxes.empty());
+    EXPECT_TRUE(queueFiles().isEmpty());
+    const auto deleted = recordsIn(deletedPath());
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(QFileInfo(inMailbox(deleted[0].TextFileName)).size(), kMaxMsgTextBytes);
 }
 
 TEST_F(HostileShareTest, ANameThatDoesNotDecodeIsLeftOutAndToldOnce)
