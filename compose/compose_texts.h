@@ -3,6 +3,7 @@
 // messages that name a routine are built from the routine's name and the
 // pieces below; a path or a user name stands between two pieces.
 #include "platform/message_texts.h"
+#include "store/msg_info_rec.h"
 
 #include <QString>
 
@@ -10,6 +11,9 @@ namespace nv::compose_texts {
 
 inline const QString NoAddressee = QStringLiteral("You must select a name to send to.");
 inline const QString NoRecipients = QStringLiteral("You must select someone to send the message to.");
+// A text longer than any workstation reads whole: refused before anything is written.
+inline const QString TextTooLong = QStringLiteral("The message is too long to send.  A message may hold at most %1 MB of text.")
+                                       .arg(kMaxMsgTextBytes >> 20);
 
 // "Error in " + routine + InfoFileWrite + path + PathEndNotSaved
 inline const QString ErrorIn = QStringLiteral("Error in ");

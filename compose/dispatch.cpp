@@ -3,6 +3,7 @@
 #include "directory/groups.h"
 #include "directory/users_and_groups.h"
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
@@ -276,6 +277,11 @@ DispatchResult queueAddressee(Workstation &ws, UsersAndGroups &dir, QueueBatch &
     }
 
     for (const QString &user : recipients) {
+        // A name the records cannot hold would name a file no record names.
+        if (!fitsWindows1252(user)) {
+            batch.refuse(fileNameRefusal(user));
+            continue;
+        }
         // A name that cannot form a file name never reaches the disk.
         if (!isQueueableUser(user)) {
             batch.refuse(infoWriteMessage(caller.sendRoutine, Files::join(ws.queueDir(), queueInfoName(user, 1))));
@@ -285,6 +291,15 @@ DispatchResult queueAddressee(Workstation &ws, UsersAndGroups &dir, QueueBatch &
             return DispatchResult::Stopped;
     }
     return DispatchResult::Yes;
+}
+
+// No workstation writes a text the others would not read whole.
+bool textFits(Workstation &ws, const QByteArray &text)
+{
+    if (text.size() <= kMaxMsgTextBytes)
+        return true;
+    ws.ui.error(texts::TextTooLong);
+    return false;
 }
 
 } // namespace
@@ -305,10 +320,12 @@ DispatchResult SendMsgToUser(Workstation &ws, UsersAndGroups &dir, const Dispatc
                              const QString &CcNames, const QString &BccNames, bool urgent, bool receipt,
                              const QStringList &body)
 {
+    const QByteArray text = textFileBytes(body);
+    if (!textFits(ws, text))
+        return DispatchResult::No;
     QueueBatch batch(ws, caller);
     const DispatchResult r = queueAddressee(ws, dir, batch, caller, name,
-                                            queueRecord(ws, ToNames, CcNames, BccNames, urgent, receipt),
-                                            textFileBytes(body));
+                                            queueRecord(ws, ToNames, CcNames, BccNames, urgent, receipt), text);
     return batch.publish() ? r : DispatchResult::Stopped;
 }
 
@@ -316,6 +333,9 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
                              const QString &CcNames, const QString &BccNames, bool urgent,
                              const QStringList &body)
 {
+    const QByteArray text = textFileBytes(body);
+    if (!textFits(ws, text))
+        return DispatchResult::No;
     if (!ws.settings.UseOutBox)
         return DispatchResult::Yes;
 
@@ -358,7 +378,7 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
     rec.BccNames = BccNames.left(kListTextLen);
 
     // Not synced: it shares the sync of the new Outbox contents.
-    const NewTextFile tf = CreateNewTextFile(ws.random, ws.files, ws.mailboxDir(), textFileBytes(body), Sync::Deferred);
+    const NewTextFile tf = CreateNewTextFile(ws.random, ws.files, ws.mailboxDir(), text, Sync::Deferred);
     if (!tf.ok) {
         ws.ui.error(textWriteMessage(caller.outboxRoutine, tf.path));
         return DispatchResult::Stopped;
@@ -398,11 +418,13 @@ DispatchResult SendMessage(Workstation &ws, UsersAndGroups &dir, const DispatchC
     const QString to = addressListText(toList);
     const QString cc = addressListText(ccList);
     const QString bcc = addressListText(bccList);
+    const QByteArray text = textFileBytes(body);
+    if (!textFits(ws, text))
+        return DispatchResult::No;
 
     // Every addressee's copies go into one batch: one sync for the send.
     auto addressees = [&]() {
         const TMsgInfoRec rec = queueRecord(ws, to, cc, bcc, urgent, receipt);
-        const QByteArray text = textFileBytes(body);
         QueueBatch batch(ws, caller);
         DispatchResult r = DispatchResult::Yes;
         for (const QString &name : toList + ccList + bccList) {

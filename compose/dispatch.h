@@ -65,9 +65,12 @@ enum class DispatchResult { Yes, No, Stopped };
 // gone). A "(g)" name that matches no group is queued as a user of that
 // name. No, after a plain box, when name is empty. Every recipient whose
 // info file could not be written (its queue full, a name that cannot name
-// a file, a write failure) is reported in an error box, keeps no text file
-// in the queue, and the next recipient is served. Nothing waiting in a queue
-// is ever replaced.
+// a file or that Windows-1252 cannot hold, a write failure) is reported in
+// an error box, keeps no text file in the queue, and the next recipient is
+// served. Nothing waiting in a queue is ever replaced.
+//
+// Every entry point first refuses a text longer than kMaxMsgTextBytes (once
+// written as a text file): No after an error box, and nothing is written.
 DispatchResult SendMsgToUser(Workstation &ws, UsersAndGroups &dir, const DispatchCaller &caller, const QString &name, const QString &ToNames,
                              const QString &CcNames, const QString &BccNames, bool urgent, bool receipt,
                              const QStringList &body);

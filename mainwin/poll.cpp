@@ -6,8 +6,10 @@
 #include "platform/ui.h"
 #include "platform/workstation.h"
 #include "store/folders.h"
+#include "store/helpers.h"
 #include "store/naming.h"
 #include "store/queue_reader.h"
+#include "store/share_check.h"
 
 namespace nv {
 
@@ -23,9 +25,12 @@ PollResult CheckForMsgs(Workstation &ws, bool forced)
     StampActivityFile(ws);
 
     const TUserSettings &s = ws.settings;
-    const QStringList names = isQueueableUser(s.UserName)
-                                  ? ws.files.find(queue, s.UserName + QStringLiteral(".m*"))
-                                  : QStringList();
+    DirListing listing;
+    if (isQueueableUser(s.UserName))
+        listing = ws.files.listPrefix(queue, CutAtNul(s.UserName), QStringLiteral(".m*"));
+    // A name that does not decode is no message of ours: left out, told once.
+    ReportUndecodableNames(ws, queue, listing.undecodable);
+    const QStringList &names = listing.names;
     if (!names.isEmpty()) {
         r.found = true;
         bool urgent = false;

@@ -7,6 +7,7 @@
 #include "mainwin/presence.h"
 #include "platform/ui.h"
 #include "platform/workstation.h"
+#include "store/share_check.h"
 
 namespace nv {
 
@@ -55,6 +56,8 @@ StartUpResult RunStartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown
     if (abandoned)
         return r;
 
+    // What our own writers left when they stopped midway goes first.
+    SweepStaleTemporaries(ws);
     r.outcome = StartUp(ws, dir, shown, r.folders, windows.offerImports);
     // Without its users or groups the client can neither sign in nor poll:
     // it ends after the message rather than stay open half started.

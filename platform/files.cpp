@@ -109,6 +109,20 @@ bool startsWithNoCase(const QString &name, const QString &prefix)
     return true;
 }
 
+// startsWithNoCase on the bytes of a name, before it is decoded: ASCII
+// letters match either case, every other byte only itself.
+bool rawStartsWithNoCase(const char *raw, const QByteArray &prefix)
+{
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        const char a = raw[i], b = prefix[i];
+        if (a == '\0')
+            return false;
+        if (a != b && (a & 0x80 || b & 0x80 || asciiUpper(char16_t(a)) != asciiUpper(char16_t(b))))
+            return false;
+    }
+    return true;
+}
+
 bool isDotOrEmpty(QStringView c) { return c.isEmpty() || c == QLatin1String(".") || c == QLatin1String(".."); }
 
 // File systems whose syncfs() does not stand for a sync of each file: on a
@@ -311,6 +325,8 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
         return out;
     }
     const QByteArray base = ndir + '/';
+    // Names that cannot begin with the prefix are passed over undecoded.
+    const QByteArray rawPrefix = QFile::encodeName(prefix);
     alignas(8) char buf[32768];
     for (;;) {
         const long n = sys().sysGetdents(fd, buf, sizeof buf);
@@ -329,6 +345,8 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
             if (e->d_type == DT_DIR || e->d_type == DT_LNK)
                 continue;
             if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
+                continue;
+            if (!rawStartsWithNoCase(raw, rawPrefix))
                 continue;
             const QByteArray rawName(raw);
             const QString name = QFile::decodeName(rawName);
@@ -388,7 +406,7 @@ QStringList Files::findExact(const QString &dir, const QString &name) const
     return search(dir, name, QString()).names;
 }
 
-std::vector<DirEntry> Files::entries(const QString &dir, FileError *err) const
+std::vector<DirEntry> Files::entries(const QString &dir, FileError *err, const QString &pattern) const
 {
     std::vector<DirEntry> out;
     const Guard g = guard(dir, err);
@@ -421,12 +439,14 @@ std::vector<DirEntry> Files::entries(const QString &dir, FileError *err) const
                 continue;
             DirEntry entry;
             entry.raw = QByteArray(raw);
-            struct stat st;
-            if (sys().sysLstat(base + entry.raw, &st) != 0)
-                continue; // gone since the listing
             const QString name = QFile::decodeName(entry.raw);
             if (QFile::encodeName(name) == entry.raw)
                 entry.name = name;
+            if (!pattern.isEmpty() && (entry.name.isEmpty() || !matchPattern(pattern, entry.name)))
+                continue;
+            struct stat st;
+            if (sys().sysLstat(base + entry.raw, &st) != 0)
+                continue; // gone since the listing
             if (S_ISREG(st.st_mode))
                 entry.kind = DirEntry::Kind::File;
             else if (S_ISDIR(st.st_mode))
@@ -437,6 +457,8 @@ std::vector<DirEntry> Files::entries(const QString &dir, FileError *err) const
                 entry.kind = DirEntry::Kind::Special;
             entry.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
             entry.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            entry.device = quint64(st.st_dev);
+            entry.inode = quint64(st.st_ino);
             out.push_back(std::move(entry));
         }
     }
@@ -608,6 +630,29 @@ bool Files::remove(const QString &path, FileError *err)
     if (!guard(path, err).ok)
         return false;
     if (sysUnlink(native(path)) == 0)
+        return true;
+    setErr(err, errno);
+    return false;
+}
+
+bool Files::removeEntry(const QString &dir, const DirEntry &entry, FileError *err)
+{
+    if (!guard(dir, err).ok)
+        return false;
+    const QByteArray raw = native(dir) + '/' + entry.raw;
+    struct stat st;
+    if (sysLstat(raw, &st) != 0) {
+        setErr(err, errno);
+        return false;
+    }
+    const bool isDirectory = S_ISDIR(st.st_mode);
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    if (quint64(st.st_dev) != entry.device || quint64(st.st_ino) != entry.inode || ms != entry.modifiedMs
+        || isDirectory != (entry.kind == DirEntry::Kind::Directory)) {
+        setErr(err, ESTALE, QStringLiteral("Changed since it was listed"));
+        return false;
+    }
+    if ((isDirectory ? sysRmdir(raw) : sysUnlink(raw)) == 0)
         return true;
     setErr(err, errno);
     return false;

@@ -45,6 +45,7 @@ struct DirEntry {
     Kind kind = Kind::File;
     qint64 size = 0;       // of a regular file
     qint64 modifiedMs = 0; // last modification, milliseconds since the epoch (the server's clock)
+    quint64 device = 0, inode = 0; // which file it was, for removeEntry
 };
 
 // The names of one directory search.
@@ -95,8 +96,10 @@ public:
     static QString displayRawName(const QByteArray &raw);
     // Every entry of dir but "." and "..", with what lstat() tells of it:
     // symlinks, directories, special files and undecodable names included.
-    // For the share check; sorted by raw name.
-    std::vector<DirEntry> entries(const QString &dir, FileError *err = nullptr) const;
+    // For the share check; sorted by raw name. With a pattern, only the
+    // names that match it (as find() matches) are looked at.
+    std::vector<DirEntry> entries(const QString &dir, FileError *err = nullptr,
+                                  const QString &pattern = QString()) const;
 
     // Searches for names that begin with exactPrefix, taken literally ('*'
     // and '?' in it are plain characters), ASCII letter case ignored, followed
@@ -127,6 +130,11 @@ public:
     std::optional<QDateTime> lastModified(const QString &path) const; // local time
 
     bool remove(const QString &path, FileError *err = nullptr);
+    // Removes an entry of dir as entries() listed it, only while its name
+    // still holds that very file (same device, inode, kind and time): a
+    // file put there since is left alone (ESTALE). A directory goes only
+    // when empty.
+    bool removeEntry(const QString &dir, const DirEntry &entry, FileError *err = nullptr);
     // Removes an empty directory (a lock of publishExclusive's).
     bool removeDir(const QString &path, FileError *err = nullptr);
     bool rename(const QString &from, const QString &to, FileError *err = nullptr);

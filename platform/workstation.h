@@ -4,6 +4,7 @@
 // user's settings, and the per-user folder bases. Everything above takes it
 // by reference; two workstations in one process are two copies of the
 // program sharing one network directory.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,9 @@ public:
     QString INIFolder, Client;
     QString iniPath;   // the settings file
     QStringList args;  // command-line arguments after the program name
+    // Paths of names on the disk that do not decode, told of this run: each
+    // once, however often a listing meets it.
+    QSet<QString> reportedNames;
 
     // Asks for the password of the "Admin" user during a users-file
     // conversion; false (or no hook, as in the CLI) means cancelled. The

@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 #include "reading/read_msg.h"
 #include "reading/reading_texts.h"
+#include "store/msg_info_rec.h"
 
 #include <cerrno>
 
@@ -18,9 +19,10 @@ MsgReport BuildMsgReport(Files &files, Ui &ui, const ReadMsgContent &shown)
     if (shown.MsgTextPath.isEmpty())
         return r;
     // The text file lies on the share: read it once, without following a
-    // link or waiting on a special file. Gone since it was shown is quiet.
+    // link or waiting on a special file, as far as the window shows it.
+    // Gone since it was shown is quiet.
     FileError err;
-    const auto bytes = files.readAll(shown.MsgTextPath, &err);
+    const auto bytes = files.readHead(shown.MsgTextPath, kMaxMsgTextBytes, nullptr, &err);
     if (bytes)
         r.body = read_msg::splitTextLines(*bytes);
     else if (err.code != ENOENT)

@@ -111,7 +111,7 @@ QByteArray queueTextOf(Workstation &ws, const NewMsgRow &row)
     const QString name = bareFileName(row.item.TextFileName);
     if (name.isEmpty())
         return toAnsi(row.inlineText);
-    return ws.files.readAll(Files::join(ws.queueDir(), name)).value_or(QByteArray());
+    return ws.files.readHead(Files::join(ws.queueDir(), name), kMaxMsgTextBytes).value_or(QByteArray());
 }
 
 // Files a queue row into target once: a folder that holds it already (an
@@ -194,7 +194,7 @@ std::optional<ReadMsgContent> ContentForRow(Workstation &ws, const NewMsgRow &ro
         c.textBytes = toAnsi(inlineText);
     } else if (!it.TextFileName.isEmpty()) {
         const QString path = rowTextPath(ws, it);
-        c.textBytes = read_msg::LoadTextBytes(ws, path, texts::NewMsgsOpenText1);
+        c.textBytes = read_msg::LoadTextBytes(ws, path, texts::NewMsgsOpenText1, &c.textCut);
         if (!c.textBytes)
             return std::nullopt;
         c.InMessage = read_msg::splitTextLines(*c.textBytes);
@@ -218,8 +218,11 @@ FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMs
         if (!name.isEmpty()) {
             const QString src = Files::join(ws.queueDir(), name);
             const QString dest = Files::join(mailbox, name);
-            if (!ws.files.exists(src)) {
-                MoveAFile(ws.ui, ws.files, src, dest); // says that it does not exist
+            if (!ws.files.isFile(src)) {
+                // Missing, or a link or special file planted in its place:
+                // never read, and no reason to keep the message in the queue.
+                if (!ws.files.exists(src))
+                    MoveAFile(ws.ui, ws.files, src, dest); // says that it does not exist
                 reportMoveFailure(ws, name);
                 rec.TextFileName.clear(); // nothing of that name belongs to the record
                 return true;
@@ -230,8 +233,11 @@ FolderWrite WriteMsgToFolder(Workstation &ws, const QString &target, const NewMs
                 return true;
             }
             // The name belongs to another message in the mailbox: the copy
-            // gets a fresh one.
-            const auto bytes = err.code == EEXIST ? ws.files.readAll(src) : std::nullopt;
+            // gets a fresh one. So does a text longer than any reader takes,
+            // cut where the read window cuts it.
+            const auto bytes = err.code == EEXIST  ? ws.files.readAll(src)
+                               : err.code == EFBIG ? ws.files.readHead(src, kMaxMsgTextBytes)
+                                                   : std::nullopt;
             const NewTextFile t = bytes ? CreateNewTextFile(ws.random, ws.files, mailbox, *bytes) : NewTextFile{};
             if (!t.ok) {
                 reportMoveFailure(ws, name);

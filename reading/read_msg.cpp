@@ -9,6 +9,7 @@
 #include "store/folders.h"
 #include "store/helpers.h"
 #include "store/legacy_formats.h"
+#include "store/msg_info_rec.h"
 #include "store/naming.h"
 #include "store/queue_reader.h"
 #include "store/sent_at.h"
@@ -45,17 +46,20 @@ QStringList splitTextLines(const QString &text)
 
 QStringList splitTextLines(const QByteArray &ansiText) { return splitTextLines(fromAnsi(ansiText)); }
 
-std::optional<QByteArray> LoadTextBytes(Workstation &ws, const QString &path, const QString &firstPiece)
+std::optional<QByteArray> LoadTextBytes(Workstation &ws, const QString &path, const QString &firstPiece, bool *cut)
 {
-    auto bytes = ws.files.isFile(path) ? ws.files.readAll(path) : std::nullopt;
+    bool over = false;
+    auto bytes = ws.files.readHead(path, kMaxMsgTextBytes, &over);
     if (!bytes)
         ws.ui.error(firstPiece + path + texts::PathEnd);
+    if (cut)
+        *cut = bytes && over;
     return bytes;
 }
 
-std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece)
+std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece, bool *cut)
 {
-    const auto bytes = LoadTextBytes(ws, path, firstPiece);
+    const auto bytes = LoadTextBytes(ws, path, firstPiece, cut);
     if (!bytes)
         return std::nullopt;
     return splitTextLines(*bytes);
@@ -120,7 +124,7 @@ std::optional<ReadMsgContent> ContentFromFolderRecord(Workstation &ws, FolderMsg
     rec.TextFileName = bareFileName(rec.TextFileName);
     const QString path = MailboxTextPath(ws, rec.TextFileName);
     if (!path.isEmpty() && ws.files.exists(path)) {
-        c.textBytes = LoadTextBytes(ws, path, texts::MainOpenText1);
+        c.textBytes = LoadTextBytes(ws, path, texts::MainOpenText1, &c.textCut);
         if (!c.textBytes)
             return std::nullopt;
         c.InMessage = splitTextLines(*c.textBytes);

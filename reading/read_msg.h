@@ -53,6 +53,7 @@ struct ReadMsgContent {
     QString BccList;        // kept hidden
     QStringList InMessage;  // the lines of the text
     QString MsgTextPath;    // full path of the text file shown; "" when none
+    bool textCut = false;   // the file holds more than kMaxMsgTextBytes: only those are shown
     bool receiptOwed = false; // SendReceiptBox: a receipt goes out at the first activation
     // The text as it was read (a message that carried its text inside: that
     // text): a copy gets these very bytes. Nothing when there is no text.
@@ -89,11 +90,15 @@ namespace read_msg {
 QStringList splitTextLines(const QByteArray &ansiText);
 QStringList splitTextLines(const QString &text);
 
-// The lines of a message text file; nothing when it cannot be read, which
-// is reported as firstPiece + path + "\".".
-std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece);
+// The lines of a message text file, of its first kMaxMsgTextBytes at most
+// (*cut tells that there was more); nothing when it cannot be read (a link,
+// a special file, a missing one), which is reported as firstPiece + path +
+// "\".".
+std::optional<QStringList> LoadTextLines(Workstation &ws, const QString &path, const QString &firstPiece,
+                                         bool *cut = nullptr);
 // The same file's bytes, as the copies of it are written.
-std::optional<QByteArray> LoadTextBytes(Workstation &ws, const QString &path, const QString &firstPiece);
+std::optional<QByteArray> LoadTextBytes(Workstation &ws, const QString &path, const QString &firstPiece,
+                                        bool *cut = nullptr);
 
 // Whether the queue info file of id still holds that message: it names the
 // same text file, from the same sender at the same time.

@@ -44,6 +44,7 @@ constexpr int kDefaultWidth = 589;
 constexpr int kMargin = 16;
 constexpr int kMessageTop = 160;
 constexpr int kUrgentWidth = 69;
+constexpr int kTextCutLeft = 88; // the notice of a cut text, right of "Message:"
 constexpr int kRightColumnWidth = 120;
 constexpr int kSentLeft = 260;
 // From the right edge of the fields (and of the text) to the client's.
@@ -225,6 +226,12 @@ void TReadMsgForm::buildControls()
     BccList->hide();
 
     lblMessage = label(c, "Label5", rtexts::MessageLabel, kMargin, 142, 80);
+    TextCutLbl = label(c, "TextCutLbl", rtexts::TextCutNotice, kTextCutLeft, 142, 419 + kMargin - kTextCutLeft);
+    QFont italic = TextCutLbl->font();
+    italic.setItalic(true);
+    TextCutLbl->setFont(italic);
+    TextCutLbl->setToolTip(rtexts::TextCutNotice); // whole, where a narrow window cuts the label
+    TextCutLbl->hide();
     InMessage = readOnlyMemo(c, "InMessage");
     InMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     InMessage->setGeometry(kMargin, kMessageTop, 419, 199);
@@ -292,6 +299,7 @@ void TReadMsgForm::fill(const ReadMsgContent &msg, bool newMessage)
     BccList->setPlainText(msg.BccList);
     InMessage->setPlainText(msg.InMessage.join(QLatin1Char('\n')));
     InMessage->verticalScrollBar()->setValue(0);
+    TextCutLbl->setVisible(msg.textCut);
     SendReceiptBox->setChecked(msg.receiptOwed);
     ReceiptMsgFld->clear();
     m_newMessage = newMessage;
@@ -557,6 +565,7 @@ void TReadMsgForm::layoutControls()
     SentOn->resize(fieldsRight - SentOn->x(), SentOn->height());
     ToList->resize(fieldsRight - ToList->x(), ToList->height());
     CcList->resize(fieldsRight - CcList->x(), CcList->height());
+    TextCutLbl->resize(std::max(memoWidth + kMargin - kTextCutLeft, 0), TextCutLbl->height());
     UrgentFld->move((memoWidth - kUrgentWidth) / 2 + 16, UrgentFld->y());
     ReceiptMsgFld->move(cw - 261, ReceiptMsgFld->y());
     for (QWidget *w : std::initializer_list<QWidget *>{lblQuickReply, QuickReplies, ReplyBtn, ReplyAllBtn, SaveBtn,

@@ -124,6 +124,7 @@ private:
     QWidget *m_client = nullptr;
     QLabel *lblFrom = nullptr, *lblSent = nullptr, *lblTo = nullptr, *lblCc = nullptr, *lblMessage = nullptr,
            *lblQuickReply = nullptr;
+    QLabel *TextCutLbl = nullptr; // shown when the text was cut
     QLineEdit *SentFrom = nullptr;
     QLineEdit *SentOn = nullptr;
     QPlainTextEdit *ToList = nullptr;

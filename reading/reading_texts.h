@@ -3,6 +3,7 @@
 // one place. A path or a name stands between the two pieces of a quoted text.
 #include "mainwin/main_texts.h"
 #include "platform/message_texts.h"
+#include "store/msg_info_rec.h"
 
 #include <QString>
 
@@ -46,6 +47,9 @@ inline const QString MessageLabel = QStringLiteral("Message:");
 inline const QString QuickReplyLabel = QStringLiteral("Quick Reply:");
 inline const QString UrgentText = QStringLiteral("URGENT!");
 inline const QString ReceiptSentText = QStringLiteral("Receipt Sent");
+// Beside "Message:" when the text file holds more than a workstation reads.
+inline const QString TextCutNotice = QStringLiteral("Only the first %1 MB of this message are shown.")
+                                         .arg(kMaxMsgTextBytes >> 20);
 
 inline const QString ReplyCaption = QStringLiteral("&Reply");
 inline const QString ReplyAllCaption = QStringLiteral("Reply &All");

@@ -41,7 +41,9 @@ ReceiptResult SendReceipt(Workstation &ws, const QString &reader, const QString 
         return out;
     }
 
-    const NewTextFile text = CreateNewTextFile(ws.random, ws.files, queue, textFileBytes(ReceiptLines(reader, inMessage)));
+    // A text shown cut quotes as much as a reader takes whole, no more.
+    const QByteArray bytes = textFileBytes(ReceiptLines(reader, inMessage)).left(kMaxMsgTextBytes);
+    const NewTextFile text = CreateNewTextFile(ws.random, ws.files, queue, bytes);
     out.textPath = text.path;
     if (!text.ok) {
         error(rtexts::ReceiptWriteText1 + text.path + rtexts::PathEndNotSaved);

@@ -7,6 +7,7 @@
 #include "store/helpers.h"
 #include "store/legacy_formats.h"
 #include "store/naming.h"
+#include "store/share_check.h"
 #include "store/store_texts.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ QString previewOf(Workstation &ws, DirNames &names, const QString &textFileName)
         return QString();
     const QString exact = Files::join(names.dir(), textFileName);
     FileError err;
-    if (const auto bytes = ws.files.readAll(exact, &err))
+    if (const auto bytes = ws.files.readHead(exact, kMsgTextPreviewLen, nullptr, &err))
         return firstTextLine(*bytes);
     if (err.code == ENOENT) {
         const QString other = names.path(textFileName);
@@ -351,7 +352,8 @@ QString LoadMsgText(Workstation &ws, const QString &path)
 {
     if (!ws.files.exists(path))
         return QString();
-    const auto bytes = ws.files.readAll(path);
+    // One character a byte: the preview's bytes are all that is read.
+    const auto bytes = ws.files.readHead(path, kMsgTextPreviewLen);
     if (!bytes) {
         ws.ui.error(quoted(texts::LoadMsgTextOpen1, path, texts::PathEnd));
         return QString();
@@ -658,7 +660,8 @@ bool WriteToInbox(Workstation &ws, const TMsgInfoRec &queueMsg, const QString &i
     const QString queueName = bareFileName(queueMsg.TextFileName);
     const QString queueText = queueName.isEmpty() ? QString() : resolveIn(ws.files, ws.queueDir(), queueName);
     if (!queueText.isEmpty() && ws.files.exists(queueText)) {
-        if (const auto t = ws.files.readAll(queueText))
+        // As much as the read window shows; a link or special file gives none.
+        if (const auto t = ws.files.readHead(queueText, kMaxMsgTextBytes))
             text = *t;
     } else if (!inlineText.isEmpty()) {
         text = toAnsi(inlineText);
@@ -771,7 +774,9 @@ QStringList ScanFolders(Workstation &ws, const ImportOffer &offerImports)
     const QStringList exports = ws.files.find(dir, QStringLiteral("*.exp"));
     if (offerImports && !exports.isEmpty())
         offerImports(exports);
-    for (const QString &file : ws.files.find(dir, QStringLiteral("*.mbx"))) {
+    const DirListing listing = ws.files.list(dir, QStringLiteral("*.mbx"));
+    ReportUndecodableNames(ws, dir, listing.undecodable);
+    for (const QString &file : listing.names) {
         const auto name = FolderDisplayName(ws, file);
         // A file server that ignores case can still hold _oANN and _OANN.
         if (name && !folderNames.contains(*name))

@@ -22,6 +22,26 @@ qsizetype lastSeparator(const QString &s)
     return std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
 }
 
+// The shape of a file name, whatever its characters: see usableAsFileName.
+bool fitsFileNameRules(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u'/':
+        case u'\\':
+        case u'\0':
+        case u'*':
+        case u'?':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool MoveAFile(Ui &ui, Files &files, const QString &source, const QString &dest)
@@ -81,30 +101,21 @@ QString TrimSpaces(const QString &s)
     return s.mid(b, e - b);
 }
 
-bool usableAsFileName(const QString &name)
+bool usableAsFileName(const QString &name) { return fitsFileNameRules(name) && fitsWindows1252(name); }
+
+QString fileNameRefusal(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        switch (c.unicode()) {
-        case u'/':
-        case u'\\':
-        case u'\0':
-        case u'*':
-        case u'?':
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
+    const QString kind = store_texts::NameRefused1 + name + QLatin1Char('"');
+    if (name.isEmpty())
+        return kind + store_texts::NameEmpty;
+    return typedNameProblem(kind, name);
 }
 
 QString typedNameProblem(const QString &kindOfName, const QString &name)
 {
     if (name.isEmpty())
         return QString();
-    if (!usableAsFileName(name))
+    if (!fitsFileNameRules(name))
         return kindOfName + store_texts::NameNotAFileName;
     const QString outside = charsOutsideWindows1252(name);
     if (!outside.isEmpty())

@@ -30,9 +30,11 @@ QString TrimSpaces(const QString &s);
 
 // The one check for a name that becomes part of a file name (a user's
 // queue, activity and folder files, a group's member file, a folder): not
-// empty, no directory separator ("/" or "\\"), no NUL, not "." or "..", and
-// no "*" or "?", which a directory search takes as wildcards (a user named
-// "A*" would otherwise list and delete the messages of ANN and Admin).
+// empty, no directory separator ("/" or "\\"), no NUL, not "." or "..", no
+// "*" or "?", which a directory search takes as wildcards (a user named "A*"
+// would otherwise list and delete the messages of ANN and Admin), and only
+// characters Windows-1252 holds: the records store names in that code page,
+// and a record would name "?" where the file is named with the character.
 bool usableAsFileName(const QString &name);
 
 // Why a name typed for something stored under it (a user, a group, a
@@ -41,6 +43,10 @@ bool usableAsFileName(const QString &name);
 // (fitsWindows1252). kindOfName begins the text ("A folder name"). An empty
 // name is the caller's to refuse.
 QString typedNameProblem(const QString &kindOfName, const QString &name);
+
+// Why a recipient's name cannot become a file name ("The name \"X\"" and
+// the refusal of typedNameProblem); "" when usableAsFileName takes it.
+QString fileNameRefusal(const QString &name);
 
 // A TextFileName read from a record, as a bare file name: cut at NUL, the
 // part after the last '\' or '/'. "" when that names no file ("", ".", "..").

@@ -24,6 +24,22 @@ FileError makeError(int code)
     return FileError{code, QString::fromLocal8Bit(std::strerror(code)), QString()};
 }
 
+// The numbers of the user's info files that are there, found the way the
+// queue search finds them: ASCII letter case ignored, so that "bob" and
+// "BOB" never take the same number on a file server that tells case apart.
+// taken[n] for n in 1..99.
+std::bitset<kMaxQueueFiles + 1> takenQueueNumbers(Files &files, const QString &queueDir, const QString &user)
+{
+    std::bitset<kMaxQueueFiles + 1> taken;
+    for (const QString &name : files.findPrefix(queueDir, user, QStringLiteral(".m??"))) {
+        bool ok = false;
+        const int n = QStringView(name).right(2).toInt(&ok);
+        if (ok && n >= 1 && n <= kMaxQueueFiles && name.at(name.size() - 2).isDigit() && name.back().isDigit())
+            taken.set(size_t(n));
+    }
+    return taken;
+}
+
 } // namespace
 
 QString NewMsgFileName(Random &random, Files &files, const QString &dir)
@@ -49,9 +65,10 @@ QString QueueFileName(Files &files, const QString &queueDir, const QString &user
     if (!isQueueableUser(user))
         return QString();
     const QString u = CutAtNul(user);
+    const auto taken = takenQueueNumbers(files, queueDir, u);
     for (int n = 1; n <= kMaxQueueFiles; ++n) {
         const QString path = Files::join(queueDir, queueInfoName(u, n));
-        if (!files.exists(path))
+        if (!taken[size_t(n)] && !files.exists(path))
             return path;
     }
     return QString();
@@ -64,15 +81,16 @@ QueuePublish PrepareQueueInfoFile(Files &files, const QString &queueDir, const Q
         return QueuePublish{QueuePublish::Failed, Files::join(queueDir, queueInfoName(user, 1)), makeError(EINVAL)};
     const QString u = CutAtNul(user);
     const QByteArray bytes = encodeMsgInfoRec(rec);
+    const auto taken = takenQueueNumbers(files, queueDir, u);
     for (int n = 1; n <= kMaxQueueFiles; ++n) {
         const QString path = Files::join(queueDir, queueInfoName(u, n));
-        if (files.exists(path))
+        if (taken[size_t(n)])
             continue;
         FileError err;
         const QString tmp = files.writeTemp(queueDir, bytes, &err, sync);
         if (tmp.isEmpty())
             return QueuePublish{QueuePublish::Failed, path, err};
-        *prepared = PreparedInfoFile{u, n, tmp, bytes};
+        *prepared = PreparedInfoFile{u, n, tmp, bytes, taken};
         return QueuePublish{QueuePublish::Published, path, {}};
     }
     return QueuePublish{QueuePublish::QueueFull, QString(), {}};
@@ -83,7 +101,9 @@ QueuePublish PublishQueueInfoFile(Files &files, const QString &queueDir, const P
     QueuePublish result{QueuePublish::QueueFull, QString(), {}};
     for (int n = prepared.number; n <= kMaxQueueFiles; ++n) {
         const QString path = Files::join(queueDir, queueInfoName(prepared.user, n));
-        if (files.exists(path))
+        // Taken under another spelling when the record was written, or
+        // under this one since.
+        if (prepared.taken[size_t(n)] || files.exists(path))
             continue;
         FileError err;
         const PublishResult r = files.linkExclusive(prepared.tempPath, path, &err);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
 #include <optional>
 
 namespace nv {
@@ -55,6 +56,10 @@ struct PreparedInfoFile {
     int number = 1;   // the first free number when the record was written
     QString tempPath; // the record, whole
     QByteArray bytes;
+    // The numbers the user's info files held then, under any spelling of
+    // the name: the queue search ignores letter case, so "bob.m03" takes
+    // number 3 of "BOB" on a file server that tells case apart too.
+    std::bitset<kMaxQueueFiles + 1> taken;
 };
 
 // Published: the record waits under prepared->tempPath (not yet under its

@@ -16,8 +16,10 @@ namespace texts = store_texts;
 
 namespace {
 
-// The bytes of one queue info file. A file that is gone was taken by its
-// recipient's other copy or its sender's retry: no message for that.
+// The bytes of one queue info file, as far as a record goes: whatever
+// follows the first record is never read, however large the file. A file
+// that is gone was taken by its recipient's other copy or its sender's
+// retry: no message for that.
 std::optional<QByteArray> readQueueFile(Workstation &ws, const QString &name, const QString &openMessage)
 {
     const QString bare = bareFileName(name);
@@ -26,7 +28,7 @@ std::optional<QByteArray> readQueueFile(Workstation &ws, const QString &name, co
         return std::nullopt;
     }
     FileError err;
-    auto bytes = ws.files.readAll(Files::join(ws.queueDir(), bare), &err);
+    auto bytes = ws.files.readHead(Files::join(ws.queueDir(), bare), kMsgInfoRecSize, nullptr, &err);
     if (!bytes && err.code != ENOENT)
         ws.ui.error(openMessage);
     return bytes;

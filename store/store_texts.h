@@ -76,5 +76,13 @@ inline const QString NameNotAFileName =
     QStringLiteral(" cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".");
 // + the characters, each in double quotes
 inline const QString NameCharsNotHeld = QStringLiteral(" cannot contain these characters: ");
+// A recipient's name refused (fileNameRefusal): this, the name and a
+// double quote stand before the refusal.
+inline const QString NameRefused1 = QStringLiteral("The name \"");
+inline const QString NameEmpty = QStringLiteral(" cannot be empty.");
+
+// A name on the disk that is not valid UTF-8: + the path (bytes shown as \xNN) + piece 2.
+inline const QString UndecodableName1 = QStringLiteral("The file \"");
+inline const QString UndecodableName2 = QStringLiteral("\" is left out: its name cannot be read.");
 
 } // namespace nv::store_texts

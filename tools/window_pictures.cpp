@@ -1,6 +1,7 @@
 // Takes pictures of the main window, the Message Inbox and the read window,
 // each at its default and at its smallest size, with messages that fill
-// their columns (16-character senders, a receipt, an urgent message), for a
+// their columns (16-character senders, a receipt, an urgent message), and
+// the read window with a text that was cut, for a
 // look by eye: norvane-window-pictures OUT_DIR (scripts/pictures runs it
 // offscreen; under Xvfb the real fonts of a desktop are used).
 #include "directory/user_rec.h"
@@ -167,7 +168,15 @@ int main(int argc, char **argv)
         read->show();
         QCoreApplication::processEvents();
         read->FormActivate();
+        const QSize defaultSize = read->size();
         ok = both(*read, out, QStringLiteral("read_message")) && ok;
+        // A text longer than a workstation reads whole, shown cut, at the
+        // default size and at the smallest.
+        read->resize(defaultSize);
+        nv::ReadMsgContent cut = read->content();
+        cut.textCut = true;
+        read->fill(cut, false);
+        ok = both(*read, out, QStringLiteral("read_message_cut")) && ok;
         read->hide();
         break;
     }

@@ -25,9 +25,14 @@ QString usageText()
         "  norvane-cli users  --server DIR\n"
         "  norvane-cli groups --server DIR\n"
         "  norvane-cli who    --server DIR\n"
+        "  norvane-cli check  --server DIR [--local DIR] [--repair]\n"
         "  norvane-cli --help | --version\n"
         "\n"
-        "NAMES are separated by \";\"; a group is written (g)NAME.\n");
+        "NAMES are separated by \";\"; a group is written (g)NAME. --to, --cc and --bcc may be given\n"
+        "more than once: the names add up.\n"
+        "check prints a JSON line for each link, special file, unreadable name, damaged or foreign file,\n"
+        "leftover and over-full queue it finds, and exits 1 when it found any; --repair removes only the\n"
+        "program's own temporaries older than an hour and queue text files unnamed for a week.\n");
 }
 
 int usageError(FILE *err, const QString &reason)
@@ -39,8 +44,8 @@ int usageError(FILE *err, const QString &reason)
 
 const QList<CommandSpec> &commands()
 {
-    static const QList<CommandSpec> list = {sendCommand(),   queueCommand(),  folderCommand(),
-                                            usersCommand(),  groupsCommand(), whoCommand()};
+    static const QList<CommandSpec> list = {sendCommand(),  queueCommand(),  folderCommand(), usersCommand(),
+                                            groupsCommand(), whoCommand(),   checkCommand()};
     return list;
 }
 
@@ -75,8 +80,16 @@ int run(const QStringList &args, FILE *out, FILE *err)
         if (command->valueOptions.contains(a)) {
             if (i + 1 >= args.size())
                 return usageError(err, QStringLiteral("option %1 needs a value").arg(a));
-            opts.values.insert(a, args[++i]);
+            const QString &value = args[++i];
+            if (!opts.values.contains(a))
+                opts.values.insert(a, value);
+            else if (command->listOptions.contains(a))
+                opts.values[a] += QLatin1Char(';') + value;
+            else
+                return usageError(err, QStringLiteral("option %1 given twice").arg(a));
         } else if (command->flagOptions.contains(a)) {
+            if (opts.flags.contains(a))
+                return usageError(err, QStringLiteral("option %1 given twice").arg(a));
             opts.flags.append(a);
         } else {
             return usageError(err, a.startsWith(QLatin1Char('-')) ? QStringLiteral("unknown option %1").arg(a)

@@ -26,6 +26,10 @@ struct CommandSpec {
     QStringList flagOptions;     // "--urgent" ...
     QStringList requiredOptions; // subset of valueOptions
     int (*run)(const Options &opts, FILE *out, FILE *err);
+    // Value options that may be given more than once; their values add up,
+    // joined by ";" (lists of names). Any other option given twice is a
+    // usage error.
+    QStringList listOptions = {};
 };
 
 const QList<CommandSpec> &commands();

@@ -8,6 +8,7 @@
 #include "store/legacy_formats.h"
 #include "store/naming.h"
 #include "store/queue_reader.h"
+#include "store/store_texts.h"
 
 namespace nv::cli {
 
@@ -33,8 +34,14 @@ int runQueue(const Options &opts, FILE *out, FILE *err)
     };
     std::vector<Row> rows;
     // Read as the Message Inbox window reads them; a file that cannot be
-    // read is reported and left out.
-    for (const QString &name : ws.files.find(queue, user + QStringLiteral(".m*"))) {
+    // read is reported and left out, one that is gone meanwhile (filed by
+    // its owner) quietly.
+    const DirListing listing = ws.files.listPrefix(queue, user, QStringLiteral(".m*"));
+    // A name that does not decode is no message: said once, and no failure.
+    for (const QByteArray &raw : listing.undecodable)
+        printLine(err, store_texts::UndecodableName1 + Files::join(queue, Files::displayRawName(raw))
+                           + store_texts::UndecodableName2);
+    for (const QString &name : listing.names) {
         const auto info = ReadMsgInfo(ws, name);
         if (!info)
             continue;

@@ -8,6 +8,9 @@
 #include "compose/dispatch.h"
 #include "directory/groups.h"
 #include "mainwin/settings.h"
+#include "platform/codec.h"
+#include "store/helpers.h"
+#include "store/msg_info_rec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,13 +51,22 @@ QStringList bodyLines(QByteArray bytes)
     return lines;
 }
 
-std::optional<QByteArray> readStdin(QString *error)
+// The most of a body read: a character takes at most four bytes of UTF-8
+// and at least one in the text file, so a longer body could never be sent.
+constexpr qint64 kMaxBodyBytes = kMaxMsgTextBytes * 4;
+
+std::optional<QByteArray> readStdin(QString *error, bool *over)
 {
     QByteArray data;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0)
+    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) {
         data.append(buf, qsizetype(n));
+        if (data.size() > kMaxBodyBytes) {
+            *over = true;
+            break;
+        }
+    }
     if (std::ferror(stdin)) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return std::nullopt;
@@ -74,6 +86,13 @@ int runSend(const Options &opts, FILE *, FILE *err)
         printLine(err, compose_texts::NoRecipients);
         return ExitUsage;
     }
+    // Names the records cannot hold are refused as typed, before anything is written.
+    for (const QString &name : QStringList{from} + to + cc + bcc) {
+        if (!fitsWindows1252(name)) {
+            printLine(err, fileNameRefusal(name));
+            return ExitUsage;
+        }
+    }
 
     CliContext cli(err);
     Workstation &ws = cli.ws;
@@ -85,19 +104,24 @@ int runSend(const Options &opts, FILE *, FILE *err)
 
     QString readError;
     std::optional<QByteArray> raw;
+    bool over = false;
     if (opts.has(QStringLiteral("--body-file"))) {
         const QString file = opts.value(QStringLiteral("--body-file"));
         FileError fe;
-        raw = ws.files.readAll(file, &fe);
+        raw = ws.files.readHead(file, kMaxBodyBytes, &over, &fe);
         if (!raw)
             readError = file + QStringLiteral(": ") + errorText(fe);
     } else {
-        raw = readStdin(&readError);
+        raw = readStdin(&readError, &over);
         if (!raw)
             readError = QStringLiteral("standard input: ") + readError;
     }
     if (!raw) {
         printLine(err, QStringLiteral("norvane-cli: cannot read the message body from ") + readError);
+        return ExitFailure;
+    }
+    if (over) {
+        printLine(err, compose_texts::TextTooLong);
         return ExitFailure;
     }
     const QStringList body = bodyLines(*raw);
@@ -130,7 +154,8 @@ CommandSpec sendCommand()
              QStringLiteral("--cc"), QStringLiteral("--bcc"), QStringLiteral("--body-file")},
             {QStringLiteral("--urgent"), QStringLiteral("--receipt")},
             {QStringLiteral("--server"), QStringLiteral("--from")},
-            &runSend};
+            &runSend,
+            {QStringLiteral("--to"), QStringLiteral("--cc"), QStringLiteral("--bcc")}};
 }
 
 } // namespace nv::cli

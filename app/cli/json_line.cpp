@@ -39,6 +39,13 @@ JsonLine &JsonLine::num(const char *key, qint64 value)
     return *this;
 }
 
+JsonLine &JsonLine::boolean(const char *key, bool value)
+{
+    m_fields.append(jsonString(QString::fromLatin1(key)) + QStringLiteral(": ")
+                    + (value ? QStringLiteral("true") : QStringLiteral("false")));
+    return *this;
+}
+
 JsonLine &JsonLine::list(const char *key, const QStringList &values)
 {
     QStringList items;

@@ -9,6 +9,7 @@ class JsonLine {
 public:
     JsonLine &str(const char *key, const QString &value);
     JsonLine &num(const char *key, qint64 value);
+    JsonLine &boolean(const char *key, bool value);
     JsonLine &list(const char *key, const QStringList &values);
     QString text() const { return QLatin1Char('{') + m_fields.join(QStringLiteral(", ")) + QLatin1Char('}'); }
 

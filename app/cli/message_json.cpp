@@ -11,8 +11,10 @@ void addMessageFields(JsonLine &line, const MessageEntry &e, Files &files, const
     const TMsgInfoRec &r = e.rec;
     const QString textFile = bareFileName(r.TextFileName);
     QString text = e.inlineText;
+    bool cut = false;
     if (text.isEmpty() && !textFile.isEmpty()) {
-        if (const auto bytes = files.readAll(Files::join(textDir, textFile)))
+        // As far as the read window shows it; a link or special file gives none.
+        if (const auto bytes = files.readHead(Files::join(textDir, textFile), kMaxMsgTextBytes, &cut))
             text = fromAnsi(*bytes);
     }
     line.str("version", e.versionTag)
@@ -26,6 +28,8 @@ void addMessageFields(JsonLine &line, const MessageEntry &e, Files &files, const
         .str("ccNames", r.CcNames)
         .str("bccNames", r.BccNames)
         .str("text", text);
+    if (cut)
+        line.boolean("textCut", true);
 }
 
 } // namespace nv::cli

@@ -20,7 +20,8 @@ struct MessageEntry {
 
 // The fields shared by "queue" and "folder"; text is the whole text of the
 // record's text file in textDir (line ends kept), the inline text of a
-// record that kept its text inside, or "".
+// record that kept its text inside, or "". A text file longer than
+// kMaxMsgTextBytes gives its first kMaxMsgTextBytes and "textCut": true.
 void addMessageFields(JsonLine &line, const MessageEntry &entry, Files &files, const QString &textDir);
 
 } // namespace nv::cli

@@ -204,6 +204,63 @@ TEST_F(CliSendTest, RecipientThatCannotNameAFileIsReported)
     EXPECT_EQ(names(net), QStringList()) << "nothing beside the queue";
 }
 
+TEST_F(CliSendTest, ToCcAndBccAddUpAndAnyOtherOptionGivenTwiceIsAUsageError)
+{
+    const CliRun r = send({"--to", "bob", "--to", "admin;carol", "--cc", "dave", "--cc", "eve", "--bcc", "fay",
+                           "--bcc", "gus"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(names(queue, "*.m*"), QStringList({"admin.m01", "bob.m01", "carol.m01", "dave.m01", "eve.m01",
+                                                 "fay.m01", "gus.m01"}));
+    EXPECT_EQ(queued("gus.m01").ToNames, "bob;admin;carol;");
+    EXPECT_EQ(queued("gus.m01").CcNames, "dave;eve;");
+
+    const QList<QStringList> twice = {
+        {"--server", net},     {"--from", "BOB"}, {"--body-file", bodyFile},
+        {"--local", local},    {"--urgent"},      {"--receipt", "--receipt"},
+    };
+    for (const QStringList &again : twice) {
+        SCOPED_TRACE(again.join(QLatin1Char(' ')).toStdString());
+        const QStringList args = QStringList{"send", "--server", net, "--from", "ANN", "--body-file", bodyFile,
+                                             "--local", local, "--urgent", "--to", "hal"} + again;
+        const CliRun bad = runCli(args);
+        EXPECT_EQ(bad.rc, 2);
+        EXPECT_EQ(bad.err.rfind("norvane-cli: option " + again.first().toStdString() + " given twice\n", 0), 0u)
+            << bad.err;
+    }
+    EXPECT_FALSE(QFile::exists(queue + "/hal.m01"));
+}
+
+TEST_F(CliSendTest, NamesTheCodePageCannotHoldAreRefusedBeforeAnythingIsWritten)
+{
+    const QString tick = QString::fromUtf8("\xe2\x9c\x93");
+    for (const QStringList &args : {QStringList{"--from", "ANN", "--to", "bob", "--cc", tick},
+                                    QStringList{"--from", tick, "--to", "bob"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun r = runCli(QStringList{"send", "--server", net, "--body-file", bodyFile} + args);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_EQ(r.err, ("The name \"" + tick + "\" cannot contain these characters: \"" + tick + "\"\n")
+                             .toStdString());
+    }
+    EXPECT_TRUE(names(queue).isEmpty());
+}
+
+TEST_F(CliSendTest, ATextTooLongToSendIsOneLineAndWritesNothing)
+{
+    // 16 MiB of text, one line: with its line end one byte too many.
+    put(bodyFile, QByteArray(nv::kMaxMsgTextBytes - 1, 'x') + "\n");
+    const std::string refused = "The message is too long to send.  A message may hold at most 16 MB of text.\n";
+    CliRun r = send({"--to", "bob", "--local", local});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, refused);
+    // Far too long is refused from its first bytes.
+    put(bodyFile, QByteArray(5 * nv::kMaxMsgTextBytes, 'x'));
+    r = send({"--to", "bob", "--local", local});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, refused);
+    EXPECT_TRUE(names(queue).isEmpty());
+    EXPECT_TRUE(names(local + "/mailbox").isEmpty());
+}
+
 TEST_F(CliSendTest, ToListLongerThan255IsCut)
 {
     QString to;

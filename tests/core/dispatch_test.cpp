@@ -273,6 +273,45 @@ TEST_F(DispatchTest, MemberNamesThatCannotNameAFileAreReportedAndNeverReachTheDi
     }
 }
 
+TEST_F(DispatchTest, ANameTheCodePageCannotHoldIsRefusedAndTheOthersAreServed)
+{
+    // The info file would carry the name while the record says "?".
+    const QString tick = QString::fromUtf8("\xe2\x9c\x93");
+    ASSERT_EQ(send(kMultiRecipientCaller, {tick, QStringLiteral("BOB")}), DispatchResult::Yes);
+    EXPECT_EQ(texts(), std::vector<QString>{"The name \"" + tick + "\" cannot contain these characters: \"" + tick + "\""});
+    EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")), QStringList{"BOB.m01"});
+    EXPECT_EQ(names(queueDir(), QStringLiteral("*.tms")).size(), 1) << "no text file for the refused name";
+}
+
+TEST_F(DispatchTest, ATextLongerThanAnyReaderTakesIsRefusedBeforeAnythingIsWritten)
+{
+    // Longer than a workstation reads whole once it is a text file: its
+    // line ends count too.
+    const QStringList tooLong{QString(int(kMaxMsgTextBytes) - 1, QLatin1Char('x'))};
+    const QStringList fits{QString(int(kMaxMsgTextBytes) - 2, QLatin1Char('x'))};
+    const std::vector<QString> refused{"The message is too long to send.  A message may hold at most 16 MB of text."};
+    for (const DispatchCaller *caller : {&kMultiRecipientCaller, &kCreateMsgCaller}) {
+        SCOPED_TRACE(caller->sendRoutine.toStdString());
+        st.ui.clear();
+        EXPECT_EQ(send(*caller, {QStringLiteral("BOB")}, {}, {}, false, false, tooLong), DispatchResult::No);
+        EXPECT_EQ(texts(), refused);
+        EXPECT_TRUE(names(queueDir()).isEmpty());
+        EXPECT_TRUE(names(mailboxDir()).isEmpty());
+    }
+    st.ui.clear();
+    EXPECT_EQ(SendMsgToUser(st.ws, st.dir, kMultiRecipientCaller, QStringLiteral("BOB"), "BOB;", "", "", false, false,
+                            tooLong),
+              DispatchResult::No);
+    EXPECT_EQ(WriteToOutbox(st.ws, kCreateMsgCaller, "BOB;", "", "", false, tooLong), DispatchResult::No);
+    EXPECT_EQ(texts(), (std::vector<QString>{refused[0], refused[0]}));
+    EXPECT_TRUE(names(queueDir()).isEmpty() && names(mailboxDir()).isEmpty());
+
+    st.ui.clear();
+    EXPECT_EQ(send(kMultiRecipientCaller, {QStringLiteral("BOB")}, {}, {}, false, false, fits), DispatchResult::Yes);
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(get(inQueue(queued("BOB.m01").TextFileName)).size(), kMaxMsgTextBytes);
+}
+
 // ---- failures while queueing
 
 TEST_F(DispatchTest, FullQueueIsReportedNothingIsReplacedAndTheOthersAreServed)

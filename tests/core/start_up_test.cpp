@@ -4,6 +4,7 @@
 
 #include "directory/users_and_groups.h"
 #include "support/mailbox_fixture.h"
+#include "support/planted_files.h"
 #include "support/record_builder.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,50 @@ TEST_F(StartUpTest, SignsInTheRememberedUserAndListsTheFolders)
     EXPECT_EQ(r.privileges, privilegesFor("1"));
     EXPECT_FALSE(r.minimize);
     EXPECT_TRUE(stamped());
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+TEST_F(StartUpTest, OurOwnStaleTemporariesAreSweptAndNothingElse)
+{
+    // What senders and rewrites that were killed midway leave, beside what
+    // is not ours to remove or still being written.
+    st.clock.set(QDateTime::currentDateTime());
+    const QString net = tmp.filePath("net");
+    const QString secret = tmp.filePath("home/ann/private.tmq");
+    planted::file(secret, "mine");
+    struct Entry {
+        QString path;
+        enum { File, Dir, FullDir, Link } what;
+        qint64 age;
+        bool swept;
+    };
+    const Entry entries[] = {
+        {inQueue("~t101_0badf00d_1.tmq"), Entry::File, 2 * 3600, true},
+        {inQueue("~t101_0badf00d_2.tmq"), Entry::File, 10 * 60, false},      // a send in flight
+        {inQueue("~lBOB.m01.tmq"), Entry::Dir, 2 * 3600, true},               // a sender's lock
+        {inQueue("~lBOB.m02.tmq"), Entry::FullDir, 2 * 3600, false},          // not empty: not a lock of ours
+        {inQueue("~tnotes.txt"), Entry::File, 2 * 3600, false},               // not a temporary name
+        {inQueue("~t102_0badf00d_1.tmq"), Entry::Link, 2 * 3600, false},      // a link is never ours
+        {inQueue("1234.tms"), Entry::File, 8 * 24 * 3600, false},             // only the check removes those
+        {net + "/~t103_0badf00d_1.tmq", Entry::File, 3 * 3600, true},         // a users file rewrite
+        {inMailbox("~t104_0badf00d_1.tmq"), Entry::File, 3 * 3600, true},     // a folder rewrite
+    };
+    for (const Entry &e : entries) {
+        switch (e.what) {
+        case Entry::File: planted::file(e.path, "partial"); break;
+        case Entry::Dir: QDir().mkpath(e.path); break;
+        case Entry::FullDir: planted::file(e.path + "/inside", "x"); break;
+        case Entry::Link: planted::link(secret, e.path); break;
+        }
+        planted::age(e.path, e.age);
+    }
+
+    EXPECT_EQ(run().outcome, Outcome::Started);
+    for (const Entry &e : entries) {
+        SCOPED_TRACE(e.path.toStdString());
+        EXPECT_EQ(QFileInfo::exists(e.path) || planted::isLink(e.path), !e.swept);
+    }
+    EXPECT_EQ(planted::contents(secret), "mine");
     EXPECT_TRUE(st.ui.boxes.empty());
 }
 

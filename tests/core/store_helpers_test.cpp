@@ -212,9 +212,21 @@ TEST(UsableAsFileName, OneRuleForNamesThatBecomeFileNames)
         {"A*", false}, // a directory search would take it as a wildcard: ANN's and Admin's files
         {"AN?", false},
         {"*", false},
+        {QString::fromUtf8("\xe2\x9c\x93"), false}, // a tick: the records would hold "?"
+        {QString::fromUtf8("Bj\xc3\xb6rn \xe2\x82\xac"), true}, // ö and the euro sign are in the code page
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(usableAsFileName(c.name), c.usable);
+        EXPECT_EQ(fileNameRefusal(c.name).isEmpty(), c.usable);
     }
+}
+
+TEST(FileNameRefusal, SaysWhyInOneText)
+{
+    EXPECT_EQ(fileNameRefusal(QString::fromUtf8("ok\xe2\x9c\x93\xf0\x9f\x98\x80\xe2\x9c\x93")),
+              QString::fromUtf8("The name \"ok\xe2\x9c\x93\xf0\x9f\x98\x80\xe2\x9c\x93\" cannot contain these characters: "
+                                "\"\xe2\x9c\x93\", \"\xf0\x9f\x98\x80\""));
+    EXPECT_EQ(fileNameRefusal("A*"),
+              "The name \"A*\" cannot contain \"/\", \"\\\", \"*\" or \"?\", and cannot be \".\" or \"..\".");
 }

@@ -181,6 +181,22 @@ TEST_F(QueueTest, OtherUsersFilesDoNotCount)
     EXPECT_EQ(QueueFileName(files, tmp.path(), "BOB"), q("BOB.m01"));
 }
 
+TEST_F(QueueTest, NamesThatDifferOnlyInCaseShareTheirNumbers)
+{
+    // On a file server that tells letter case apart, "bob" and "BOB" are
+    // still one queue: the search that lists it ignores case.
+    present("bob", {1, 2});
+    present("Bob", {4});
+    EXPECT_EQ(QueueFileName(files, tmp.path(), "BOB"), q("BOB.m03"));
+    EXPECT_EQ(WriteQueueInfoFile(files, tmp.path(), "BOB", sampleRec()).path, q("BOB.m03"));
+    EXPECT_EQ(WriteQueueInfoFile(files, tmp.path(), "BOB", sampleRec()).path, q("BOB.m05"));
+    for (int n = 6; n <= 99; ++n)
+        present("bOB", {n});
+    const QueuePublish full = WriteQueueInfoFile(files, tmp.path(), "BOB", sampleRec());
+    EXPECT_EQ(full.status, QueuePublish::QueueFull);
+    EXPECT_EQ(listing(tmp.path()).size(), 99) << "never more than 99 waiting";
+}
+
 TEST_F(QueueTest, FullQueueGivesEmpty)
 {
     for (int n = 1; n <= 99; ++n)

@@ -4,6 +4,7 @@
 // (_iBOB.mbx with text files in the mailbox directory), built byte by byte.
 #include "store/msg_info_rec.h"
 #include "support/mailbox_fixture.h"
+#include "support/planted_files.h"
 #include "support/record_builder.h"
 
 #include <vector>
@@ -30,6 +31,20 @@ protected:
         put(inQueue(infoName(n)), msgInfo28(info28(m, textName)).bytes());
         put(inQueue(QString::fromLatin1(textName)), m.text);
         return textName;
+    }
+
+    // What a stranger plants for BOB: an urgent message asking for a
+    // receipt, queued as info file 1, whose text file "42424242.tms" is a
+    // link to target (a file of BOB's, outside the share).
+    void queueLinkedUrgentMsg(const QString &target)
+    {
+        Msg m;
+        m.urgent = 1;
+        m.receipt = 1;
+        m.textName = "42424242.tms";
+        queueMsg(1, m);
+        ASSERT_TRUE(QFile::remove(inQueue("42424242.tms")));
+        planted::link(target, inQueue("42424242.tms"));
     }
 
     // Appends m to the read-inbox with its text file; returns the text file's name.

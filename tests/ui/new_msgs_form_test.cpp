@@ -219,6 +219,22 @@ TEST_F(NewMsgsFormTest, AnUrgentMessageOpensByItselfUntilItIsDealtWith)
     form->Timer1->stop();
 }
 
+TEST_F(NewMsgsFormTest, AnUrgentMessageWhoseTextIsALinkNeitherOpensNorQuotesItsTarget)
+{
+    // A stranger names BOB's private file as the text of an urgent message
+    // that asks for a receipt: opened by itself, it would go back quoted.
+    const QString secret = tmp.filePath("home/bob/private.txt");
+    planted::file(secret, "salary: 100000");
+    queueLinkedUrgentMsg(secret);
+    leaveReadWindowWith("ExitBtn");
+    make().FormShow();
+    EXPECT_TRUE(st.ui.modalShown.empty()) << "the read window never opened";
+    EXPECT_TRUE(names(queueDir(), "ANN.m*").isEmpty()) << "no receipt went out";
+    EXPECT_EQ(planted::contents(secret), "salary: 100000");
+    EXPECT_TRUE(planted::isLink(inQueue("42424242.tms")));
+    form->Timer1->stop();
+}
+
 TEST_F(NewMsgsFormTest, ShownModallyItOpensUrgentMessagesInItsOwnLoop)
 {
     Msg m;

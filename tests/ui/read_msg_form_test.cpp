@@ -174,6 +174,28 @@ TEST_F(ReadMsgFormTest, ANewMessageOffersKeepAsNewAndMarkAsRead)
     EXPECT_TRUE(button("btnMarkAsRead")->isHidden());
 }
 
+TEST_F(ReadMsgFormTest, ATextCutAtTheBoundSaysSoAboveTheMessage)
+{
+    ReadMsgContent cut = sample();
+    cut.textCut = true;
+    make().fill(cut, false);
+    auto *notice = find<QLabel>("TextCutLbl");
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), "Only the first 16 MB of this message are shown.");
+    // Beside "Message:", above the memo and no wider.
+    const auto *memo = find<QPlainTextEdit>("InMessage");
+    form->show();
+    for (const QSize size : {QSize(640, 450), QSize(420, 260)}) {
+        form->resizeOuter(size.width(), size.height());
+        EXPECT_LE(notice->geometry().bottom(), memo->geometry().top());
+        EXPECT_LE(notice->geometry().right(), memo->geometry().right());
+        EXPECT_GE(notice->x(), find<QLabel>("Label5")->x() + find<QLabel>("Label5")->sizeHint().width());
+    }
+    form->fill(sample(), false);
+    EXPECT_TRUE(notice->isHidden());
+    form->hide();
+}
+
 TEST_F(ReadMsgFormTest, HowTheWindowWasLeft)
 {
     make();
