@@ -121,7 +121,10 @@ QString queueFailureMessage(const DispatchCaller &caller, const QString &user, c
 // copies, so that their boxes keep the recipients' order.
 class QueueBatch {
 public:
-    QueueBatch(Workstation &ws, const DispatchCaller &caller) : m_ws(ws), m_caller(caller), m_queue(ws.queueDir()) {}
+    QueueBatch(Workstation &ws, const DispatchCaller &caller)
+        : m_ws(ws), m_caller(caller), m_queue(ws.queueDir()), m_held(ws.files, m_queue)
+    {
+    }
 
     // A recipient refused before anything is written.
     void refuse(const QString &message) { m_copies.push_back(Copy{{}, {}, {}, message}); }
@@ -231,6 +234,7 @@ private:
     Workstation &m_ws;
     const DispatchCaller &m_caller;
     const QString m_queue;
+    HeldDir m_held; // every copy's files are in it
     std::vector<Copy> m_copies;
 };
 
@@ -319,6 +323,7 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
     if (!ws.settings.UseOutBox)
         return DispatchResult::Yes;
 
+    const HeldDir held(ws.files, ws.mailboxDir()); // the Outbox, its text file and its temporary file
     const QString path = FolderFilePath(ws, kOutboxFolder);
     // Without a local directory or with a user name that cannot name a file
     // there is no Outbox file to write: the write fails as such.

@@ -23,6 +23,8 @@ struct statfs;
 
 namespace nv {
 
+class Files;
+
 struct FileError {
     int code = 0;      // errno
     QString text;      // strerror or a clearer text of our own, for messages
@@ -232,10 +234,28 @@ protected:
     virtual bool syncfsReportsWriteErrors() const;
 
 private:
+    friend class HeldDir;
     struct Guard {
         bool ok = false;
         bool belowRoot = false; // the last component is below a share root too
     };
+    // A directory a HeldDir keeps open: the calls on a file directly in it
+    // go through fd (the *at() calls) instead of walking the path again.
+    struct Held {
+        QString dir;     // as the caller named it, without trailing separator
+        QByteArray ndir; // the same, native
+        int fd = -1;
+        bool childrenBelowRoot = false;
+    };
+    // Where a native path is reached from: a held directory's descriptor and
+    // the name in it, or AT_FDCWD and the whole path.
+    struct At {
+        int fd;
+        const char *name;
+    };
+    At at(const QByteArray &path) const;
+    const Held *heldParentOf(const QString &path) const;
+    std::vector<Held> m_held;
     // The hooks count and fail calls; reading does not change what Files is.
     Files &sys() const { return const_cast<Files &>(*this); }
     Guard guard(const QString &path, FileError *err) const;
@@ -253,6 +273,26 @@ private:
                           const QStringList &durableFirst, Sync sync);
 
     std::function<QStringList()> m_roots;
+};
+
+// Holds a directory open while it lives, so that the calls of a batch on the
+// files directly in it (a send's queue copies, the text files of a folder)
+// reach them through its descriptor: the path to it is checked once, is not
+// walked again by every call, and cannot be swapped for a link meanwhile.
+// Nothing else changes: the same calls, the same hooks, the same results.
+// Where the directory cannot be opened, the calls go by path as before.
+// The Files must outlive it; held directories do not nest by name.
+class HeldDir {
+public:
+    HeldDir(Files &files, const QString &dir);
+    ~HeldDir();
+    HeldDir(const HeldDir &) = delete;
+    HeldDir &operator=(const HeldDir &) = delete;
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    Files &m_files;
+    int m_fd = -1;
 };
 
 QString errorText(const FileError &err);

@@ -16,13 +16,12 @@ constexpr std::uint32_t kNameRange = 100000000;
 // Draws before giving up on finding a free name; with 10^8 names a clash is
 // already rare, so this only ends a loop against a broken generator.
 constexpr int kMaxDraws = 1000;
-// Exclusive creations tried before a text file is given up.
-constexpr int kMaxCreates = 20;
-
 FileError makeError(int code)
 {
     return FileError{code, QString::fromLocal8Bit(std::strerror(code)), QString()};
 }
+
+QString drawMsgFileName(Random &random) { return QString::number(random.below(kNameRange)) + QStringLiteral(".tms"); }
 
 } // namespace
 
@@ -30,7 +29,7 @@ QString NewMsgFileName(Random &random, Files &files, const QString &dir)
 {
     QString name;
     for (int i = 0; i < kMaxDraws; ++i) {
-        name = QString::number(random.below(kNameRange)) + QStringLiteral(".tms");
+        name = drawMsgFileName(random);
         if (!files.exists(Files::join(dir, name)))
             break;
     }
@@ -39,7 +38,8 @@ QString NewMsgFileName(Random &random, Files &files, const QString &dir)
 
 QString queueInfoName(const QString &user, int n)
 {
-    return user + QStringLiteral(".m") + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const char digits[2] = {char('0' + n / 10 % 10), char('0' + n % 10)};
+    return user + QStringLiteral(".m") + QLatin1String(digits, 2);
 }
 
 bool isQueueableUser(const QString &user) { return usableAsFileName(CutAtNul(user)); }
@@ -83,7 +83,8 @@ QueuePublish PublishQueueInfoFile(Files &files, const QString &queueDir, const P
     QueuePublish result{QueuePublish::QueueFull, QString(), {}};
     for (int n = prepared.number; n <= kMaxQueueFiles; ++n) {
         const QString path = Files::join(queueDir, queueInfoName(prepared.user, n));
-        if (files.exists(path))
+        // The prepared number was free a moment ago: the link itself tells.
+        if (n > prepared.number && files.exists(path))
             continue;
         FileError err;
         const PublishResult r = files.linkExclusive(prepared.tempPath, path, &err);
@@ -118,9 +119,10 @@ QByteArray textFileBytes(const QStringList &lines)
 
 NewTextFile CreateNewTextFile(Random &random, Files &files, const QString &dir, const QByteArray &body, Sync sync)
 {
+    // The exclusive create is the test whether a name is free.
     NewTextFile out;
-    for (int i = 0; i < kMaxCreates; ++i) {
-        out.name = NewMsgFileName(random, files, dir);
+    for (int i = 0; i < kMaxDraws; ++i) {
+        out.name = drawMsgFileName(random);
         out.path = Files::join(dir, out.name);
         switch (files.createExclusive(out.path, body, &out.error, sync)) {
         case PublishResult::Published:

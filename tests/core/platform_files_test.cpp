@@ -444,7 +444,7 @@ TEST_F(FilesTest, AWholeFileIsReadWithOneReadOfItsSize)
     EXPECT_EQ(files.readAll(path("NOTES.mbx")).value_or(""), big);
     EXPECT_EQ(files.opens, 1);
     EXPECT_EQ(files.fstats, 1);
-    EXPECT_EQ(files.reads, 2) << "the data, then the end";
+    EXPECT_EQ(files.reads, 1) << "all that fstat() promised is the end";
     EXPECT_EQ(files.closes, 1);
 }
 
@@ -601,6 +601,39 @@ TEST_F(FilesTest, NothingBelowAShareRootIsFollowed)
     EXPECT_EQ(mtimeOf(secret), 1000000000);
     EXPECT_EQ(QDir(path("private")).entryList(QDir::Files), QStringList{"secret"});
     EXPECT_FALSE(QFile::exists(path("net/queue/taken")));
+}
+
+// ---- a directory held open
+
+TEST_F(FilesTest, AHeldDirectoryIsReachedThroughItsDescriptorWithoutWalkingThePath)
+{
+    privateFile();
+    QDir().mkpath(path("net/queue"));
+    const QString root = path("net"), queue = path("net/queue");
+    files.setShareRoots([root] { return QStringList{root}; });
+    {
+        nv::HeldDir held(files, queue);
+        ASSERT_TRUE(held.isHeld());
+        files.resetCounts();
+        EXPECT_EQ(files.createExclusive(queue + "/1.tms", "text"), PublishResult::Published);
+        EXPECT_TRUE(files.exists(queue + "/1.tms"));
+        EXPECT_EQ(files.lstats, 1) << "the name itself; no directory on the way";
+
+        // Someone swaps the directory for a link meanwhile: what is held stays.
+        ASSERT_TRUE(QDir().rename(queue, path("net/moved")));
+        link(path("private"), queue);
+        EXPECT_EQ(files.createExclusive(queue + "/2.tms", "text"), PublishResult::Published);
+        EXPECT_EQ(files.readAll(queue + "/1.tms").value_or(""), "text");
+        // Faults are injected as before: the hooks see the whole path.
+        files.failPathContaining = "/3.tms";
+        EXPECT_EQ(files.createExclusive(queue + "/3.tms", "text"), PublishResult::Failed);
+        files.failPathContaining.clear();
+    }
+    EXPECT_EQ(QDir(path("net/moved")).entryList(QDir::Files), QStringList({"1.tms", "2.tms"}));
+    EXPECT_EQ(QDir(path("private")).entryList(QDir::Files), QStringList{"secret"});
+    // Let go of: the path is walked again, and the link is refused.
+    EXPECT_NE(files.createExclusive(queue + "/4.tms", "text"), PublishResult::Published);
+    EXPECT_EQ(QDir(path("private")).entryList(QDir::Files), QStringList{"secret"});
 }
 
 // ---- the presence stamp
