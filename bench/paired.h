@@ -5,7 +5,8 @@
 // the machine does falls on both alike. The benchmark's time is the
 // program's; the counters give the floor's time and the ratio program /
 // floor of each pair (median, smallest and largest), and, where the disk
-// tells them, the flushes each side made.
+// tells them, the flushes each side made. The medians (ms, floor_ms, ratio)
+// are the figures to read on a busy machine; the mean time is not.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -99,6 +100,7 @@ void runPaired(benchmark::State &state, Prepare &&prepare, Program &&program, Fl
     }
     if (ratios.empty())
         return;
+    state.counters["ms"] = median(prog) * 1e3;
     state.counters["floor_ms"] = median(flr) * 1e3;
     state.counters["ratio"] = median(ratios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());

@@ -8,6 +8,8 @@
 #include "platform/workstation.h"
 #include "store/helpers.h"
 
+#include <QTimeZone>
+
 namespace nv {
 
 namespace {
@@ -62,6 +64,29 @@ bool UserLoggedIn(Workstation &ws, const QString &user)
     if (!stamp)
         return false;
     return clockMinute(now) - clockMinute(stamp->toLocalTime()) <= ws.settings.PresenceWindow;
+}
+
+std::vector<bool> UsersLoggedIn(Workstation &ws, const QStringList &users)
+{
+    std::vector<bool> in(size_t(users.size()), false);
+    const QDateTime now = ws.clock.now();
+    if (!ensureActivityDir(ws)) {
+        ws.ui.plain(texts::LoggedInNoActivityDir);
+        return in;
+    }
+    // Every file looked at through the directory held open, every time
+    // converted through this one zone: a local time of its own would look
+    // at the system's time zone again each time.
+    const HeldDir held(ws.files, ws.activityDir());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const qint64 nowMinute = clockMinute(now);
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        if (!usableAsFileName(users[i]))
+            continue;
+        if (const auto ms = ws.files.lastModifiedMs(activityFilePath(ws, users[i])))
+            in[size_t(i)] = nowMinute - clockMinute(QDateTime::fromMSecsSinceEpoch(*ms, zone)) <= ws.settings.PresenceWindow;
+    }
+    return in;
 }
 
 } // namespace nv

@@ -109,6 +109,30 @@ bool startsWithNoCase(const QString &name, const QString &prefix)
     return true;
 }
 
+// The bytes every name a search matches begins with: the exact prefix and
+// the pattern's characters before its first wildcard, as names are stored.
+QByteArray literalHead(const QString &prefix, const QString &pattern)
+{
+    qsizetype n = 0;
+    while (n < pattern.size() && pattern[n] != QLatin1Char('*') && pattern[n] != QLatin1Char('?'))
+        ++n;
+    return QFile::encodeName(prefix + pattern.left(n));
+}
+
+// Whether the stored name raw begins with head, ASCII letter case ignored:
+// a name that does not is passed over before it is decoded.
+bool rawStartsWithNoCase(const char *raw, const QByteArray &head)
+{
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(head[i]);
+        if (a == b)
+            continue;
+        if (a == 0 || a >= 0x80 || b >= 0x80 || asciiUpper(a) != asciiUpper(b))
+            return false;
+    }
+    return true;
+}
+
 bool isDotOrEmpty(QStringView c) { return c.isEmpty() || c == QLatin1String(".") || c == QLatin1String(".."); }
 
 // File systems whose syncfs() does not stand for a sync of each file: on a
@@ -263,6 +287,18 @@ bool Files::isDir(const QString &path) const
     return r == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<qint64> Files::dirModifiedNs(const QString &path) const
+{
+    const Guard g = guard(path, nullptr);
+    if (!g.ok)
+        return std::nullopt;
+    struct stat st;
+    const int r = g.belowRoot ? sys().sysLstat(native(path), &st) : sys().sysStat(native(path), &st);
+    if (r != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool Files::isFile(const QString &path) const
 {
     struct stat st;
@@ -279,13 +315,18 @@ std::optional<qint64> Files::size(const QString &path) const
 
 std::optional<QDateTime> Files::lastModified(const QString &path) const
 {
+    const auto ms = lastModifiedMs(path);
+    return ms ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*ms)) : std::nullopt;
+}
+
+std::optional<qint64> Files::lastModifiedMs(const QString &path) const
+{
     // lstat, not QFileInfo: Qt takes a path that begins with ':' for a
     // resource, and a symlink's target is not ours to date.
     struct stat st;
     if (!guard(path, nullptr).ok || sys().sysLstat(native(path), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
 // ---- directory search
@@ -317,6 +358,7 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
         return out;
     }
     const QByteArray base = ndir + '/';
+    const QByteArray head = literalHead(prefix, pattern);
     alignas(8) char buf[32768];
     for (;;) {
         const long n = sys().sysGetdents(fd, buf, sizeof buf);
@@ -335,6 +377,9 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
             if (e->d_type == DT_DIR || e->d_type == DT_LNK)
                 continue;
             if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
+                continue;
+            // A queue holds thousands of other users' files.
+            if (!rawStartsWithNoCase(raw, head))
                 continue;
             const QByteArray rawName(raw);
             const QString name = QFile::decodeName(rawName);

@@ -84,6 +84,10 @@ public:
     bool exists(const QString &path) const;
     bool isDir(const QString &path) const;
     bool isFile(const QString &path) const;
+    // The last modification time of a directory (by isDir's rule), in
+    // nanoseconds since the epoch by the server's clock; it changes when a
+    // name is created or removed in it. Nothing when path is not one.
+    std::optional<qint64> dirModifiedNs(const QString &path) const;
 
     // Names (not paths) in dir that match pattern ('*' and '?'), ASCII letter
     // case ignored, sorted by name. Directories and symlinks are left out, and
@@ -127,6 +131,9 @@ public:
     // Of a regular file (not a symlink); nothing otherwise.
     std::optional<qint64> size(const QString &path) const;
     std::optional<QDateTime> lastModified(const QString &path) const; // local time
+    // The same in milliseconds since the epoch, for callers that convert
+    // many times through one time zone.
+    std::optional<qint64> lastModifiedMs(const QString &path) const;
 
     bool remove(const QString &path, FileError *err = nullptr);
     // Removes an empty directory (a lock of publishExclusive's).

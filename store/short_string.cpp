@@ -40,6 +40,13 @@ QString readShortString(const char *buf, qsizetype bufSize, qsizetype offset, in
     return len ? fromAnsi(buf + offset + 1, len) : QString();
 }
 
+bool shortStringIs(const char *buf, qsizetype offset, int n, const char *text)
+{
+    const size_t len = std::strlen(text);
+    return len <= size_t(n) && static_cast<unsigned char>(buf[offset]) == len
+        && std::memcmp(buf + offset + 1, text, len) == 0;
+}
+
 void writeShortString(QByteArray &buf, qsizetype offset, int n, const QString &value)
 {
     if (offset < 0 || n < 0)

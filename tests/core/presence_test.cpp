@@ -139,3 +139,26 @@ TEST_F(PresenceTest, TheStampNeverRewritesTheFileNorFollowsALink)
     EXPECT_EQ(p.readAll(), "private");
     EXPECT_FALSE(nv::UserLoggedIn(st.ws, "ANN")) << "a link is no stamp";
 }
+
+TEST_F(PresenceTest, ManyUsersAnswerAsEachOneAndTheDirectoryIsLookedUpOnce)
+{
+    const QDateTime now = at(24, 10, 5, 30);
+    st.clock.set(now);
+    stampAt("ANN", at(24, 10, 4, 59));
+    stampAt("BOB", at(24, 10, 3, 10));
+    stampAt("CARL", at(24, 10, 5, 0));
+    stampAt("DORA", at(24, 10, 7, 0));  // a server clock ahead
+    stampAt("B*", at(24, 10, 5, 0));
+    QDir().mkdir(tmp.filePath("net/activity/EVE.dat")); // not a file
+    ASSERT_TRUE(QFile::link(tmp.filePath("net/activity/ANN.dat"), tmp.filePath("net/activity/FRED.dat")));
+    const QStringList users = {"ANN", "BOB", "CARL", "DORA", "EVE", "FRED", "GUS", "B*", "../net/activity/ANN", ""};
+    const std::vector<bool> expected = {true, false, true, true, false, false, false, false, false, false};
+
+    st.files.resetCounts();
+    EXPECT_EQ(nv::UsersLoggedIn(st.ws, users), expected);
+    EXPECT_EQ(st.files.lstats + st.files.stats, 3 + 7) << "the directory once checked and opened, then one look "
+                                                          "per usable name";
+    for (qsizetype i = 0; i < users.size(); ++i)
+        EXPECT_EQ(nv::UserLoggedIn(st.ws, users[i]), expected[size_t(i)]) << users[i].toStdString();
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
