@@ -20,8 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <memory>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -78,15 +76,6 @@ struct BigMailbox {
     QString mailbox;
 };
 
-BigMailbox &mailboxOf(int messages)
-{
-    static std::map<int, std::unique_ptr<BigMailbox>> made;
-    auto &m = made[messages];
-    if (!m)
-        m = std::make_unique<BigMailbox>(messages);
-    return *m;
-}
-
 // The floor of a folder load: the folder file in one read of the size
 // fstat() gives, then for each record its text file opened once (never
 // through a link, never blocking, a regular file only) and as much of it
@@ -128,7 +117,7 @@ void BM_LoadFolder(benchmark::State &state)
 {
     const int messages = int(state.range(0));
     const bool equal = state.range(1) != 0;
-    BigMailbox &m = mailboxOf(messages);
+    BigMailbox &m = bench::fixtureOf<BigMailbox>(messages);
     const QString folder = equal ? QStringLiteral("SAME") : QStringLiteral("BIG");
     const QByteArray folderFile = (folder + nv::kFolderExt).toLatin1();
     size_t heap = 0;

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <sys/stat.h>
@@ -43,6 +45,17 @@ inline long long diskFlushes(const QString &path)
         ++n;
     std::fclose(f);
     return n >= 16 ? v[15] : -1;
+}
+
+// One fixture per size, made on first use and kept for every run.
+template <class T>
+T &fixtureOf(int size)
+{
+    static std::map<int, std::unique_ptr<T>> made;
+    auto &f = made[size];
+    if (!f)
+        f = std::make_unique<T>(size);
+    return *f;
 }
 
 inline double median(std::vector<double> v)

@@ -17,8 +17,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <strings.h>
 
 #include <dirent.h>
@@ -68,15 +66,6 @@ struct Network {
     nv::Workstation ws{nv::Platform{ui, files, clock, random}};
 };
 
-Network &networkOf(int others)
-{
-    static std::map<int, std::unique_ptr<Network>> made;
-    auto &n = made[others];
-    if (!n)
-        n = std::make_unique<Network>(others);
-    return *n;
-}
-
 // The floor: the queue directory read once, each name compared with the
 // user's prefix, ignoring letter case.
 bool floorScan(const QByteArray &queue, int *found)
@@ -104,7 +93,7 @@ void BM_Poll(benchmark::State &state)
 {
     const int others = int(state.range(0));
     const bool watched = state.range(1) != 0;
-    Network &net = networkOf(others);
+    Network &net = bench::fixtureOf<Network>(others);
     const QByteArray queue = QFile::encodeName(net.queue);
     nv::QueueWatch watch;
     nv::CheckForMsgs(net.ws, false, watch); // the first listing

@@ -21,7 +21,7 @@ bool mustList(const QueueWatch &w, const QString &queue, const QString &user, qi
     if (nowMs < w.listedAtMs || nowMs - w.listedAtMs >= QueueWatch::kListEveryMs)
         return true;
     // A change in the same tick as the time seen would not show in it.
-    return w.listedAtMs - dirModifiedNs / 1000000 <= QueueWatch::kTimeGranularityMs;
+    return w.listedAtMs - dirModifiedNs / 1000000 <= QueueWatch::granularityMs(dirModifiedNs);
 }
 
 } // namespace

@@ -24,14 +24,21 @@ struct PollResult {
 // A directory's time changes when a name is created or removed in it, but
 // only by the file system's time granularity: a change in the same tick as
 // the listing leaves it as it was. So the time is trusted only when it lies
-// more than kTimeGranularityMs before the last listing; and the queue is
+// more than that granularity before the last listing; and the queue is
 // listed anyway at least every kListEveryMs. The listing's time is taken
 // from the workstation's clock, which presence already expects to agree
 // with the server's; a server clock behind by more than the granularity
 // delays a message by one listing period at most.
 struct QueueWatch {
-    // FAT keeps times to 2 s, and file servers on such disks pass that on.
-    static constexpr qint64 kTimeGranularityMs = 2000;
+    // A time in whole seconds may come from a disk that keeps 2 s (FAT);
+    // one with a fraction comes from a finer one, whose times move on with
+    // the system's clock tick (10 ms at most).
+    static constexpr qint64 kCoarseGranularityMs = 2000;
+    static constexpr qint64 kFineGranularityMs = 20;
+    static qint64 granularityMs(qint64 dirModifiedNs)
+    {
+        return dirModifiedNs % 1000000000 == 0 ? kCoarseGranularityMs : kFineGranularityMs;
+    }
     static constexpr qint64 kListEveryMs = 60000;
 
     bool listed = false;

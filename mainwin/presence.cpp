@@ -40,13 +40,17 @@ void StampActivityFile(Workstation &ws)
     const QString &user = ws.settings.UserName;
     if (ws.ServerDir.isEmpty() || user.isEmpty())
         return;
+    const QString path = activityFilePath(ws, user);
+    // The directory is looked at only when the stamp fails: at nearly every
+    // poll it is there, and on a file server every look costs a round trip.
+    if (usableAsFileName(user) && ws.files.touch(path, QByteArrayLiteral("XX")))
+        return;
     if (!ensureActivityDir(ws)) {
         ws.ui.plain(texts::StampNoActivityDir);
         return;
     }
     if (!usableAsFileName(user))
         return;
-    const QString path = activityFilePath(ws, user);
     if (!ws.files.touch(path, QByteArrayLiteral("XX")))
         ws.ui.plain(texts::StampWrite1 + path + message_texts::PathEnd);
 }
@@ -80,10 +84,15 @@ std::vector<bool> UsersLoggedIn(Workstation &ws, const QStringList &users)
     const HeldDir held(ws.files, ws.activityDir());
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const qint64 nowMinute = clockMinute(now);
+    QString path = activityFilePath(ws, QString());
+    const qsizetype dirPart = path.size() - 4; // without ".dat"
     for (qsizetype i = 0; i < users.size(); ++i) {
         if (!usableAsFileName(users[i]))
             continue;
-        if (const auto ms = ws.files.lastModifiedMs(activityFilePath(ws, users[i])))
+        path.truncate(dirPart);
+        path += users[i];
+        path += QStringLiteral(".dat");
+        if (const auto ms = ws.files.lastModifiedMs(path))
             in[size_t(i)] = nowMinute - clockMinute(QDateTime::fromMSecsSinceEpoch(*ms, zone)) <= ws.settings.PresenceWindow;
     }
     return in;

@@ -1075,18 +1075,25 @@ bool Files::touch(const QString &path, const QByteArray &contentIfNew, FileError
     FileError own;
     FileError *err = errOut ? errOut : &own;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Two calls, not an open, a look, a time and a close: on a file
+        // server each is a round trip, and every workstation stamps at
+        // every poll. A link put in the file's place meanwhile only has its
+        // own time moved.
+        if (!guard(path, err).ok)
+            return false;
+        const QByteArray npath = native(path);
         struct stat st;
-        const int fd = openRegular(path, O_WRONLY, err, &st);
-        if (fd >= 0) {
-            bool ok = sysFutimens(fd) == 0;
-            if (!ok)
-                setErr(err, errno);
-            if (sysClose(fd) != 0 && ok) {
-                setErr(err, errno);
-                ok = false;
+        if (sysLstat(npath, &st) == 0) {
+            if (!S_ISREG(st.st_mode)) {
+                setNotRegularErr(err, st.st_mode);
+                return false;
             }
-            return ok;
+            if (sysUtimens(npath) == 0)
+                return true;
+            setErr(err, errno);
+            return false;
         }
+        setErr(err, errno);
         if (err->code != ENOENT)
             return false;
         // Missing: made new. Exists when another copy made it a moment ago.
@@ -1206,7 +1213,11 @@ int Files::sysRmdir(const QByteArray &path)
     const At a = at(path);
     return ::unlinkat(a.fd, a.name, AT_REMOVEDIR);
 }
-int Files::sysFutimens(int fd) { return ::futimens(fd, nullptr); }
+int Files::sysUtimens(const QByteArray &path)
+{
+    const At a = at(path);
+    return ::utimensat(a.fd, a.name, nullptr, AT_SYMLINK_NOFOLLOW);
+}
 int Files::sysFchmod(int fd, int mode) { return ::fchmod(fd, mode_t(mode)); }
 int Files::sysFtruncate(int fd, qint64 length) { return ::ftruncate(fd, off_t(length)); }
 void Files::sysSleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

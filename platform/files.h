@@ -203,9 +203,10 @@ public:
     // missing), without a sync: for files whose loss costs nothing.
     bool overwrite(const QString &path, const QByteArray &data, FileError *err = nullptr);
 
-    // Sets a regular file's modification time to now without writing it
-    // (presence stamps); when it is missing, creates it with contentIfNew,
-    // unsynced. A symlink or special file in its place is refused.
+    // Sets a regular file's modification time to now without opening or
+    // writing it (presence stamps); when it is missing, creates it with
+    // contentIfNew, unsynced. A symlink or special file in its place is
+    // refused.
     bool touch(const QString &path, const QByteArray &contentIfNew, FileError *err = nullptr);
 
     // A fresh temporary name ("~t" + random + ".tmq") in dir.
@@ -233,7 +234,7 @@ protected:
     virtual int sysUnlink(const QByteArray &path);
     virtual int sysMkdir(const QByteArray &path, int mode);
     virtual int sysRmdir(const QByteArray &path);
-    virtual int sysFutimens(int fd); // both times to now
+    virtual int sysUtimens(const QByteArray &path); // both times to now, never through a link
     virtual int sysFchmod(int fd, int mode);
     virtual int sysFtruncate(int fd, qint64 length);
     virtual void sysSleep(int milliseconds);

@@ -646,7 +646,8 @@ TEST_F(FilesTest, TouchSetsTheTimeWithoutWriting)
     EXPECT_TRUE(files.touch(path("ANN.dat"), "XX"));
     EXPECT_EQ(slurp(path("ANN.dat")), "XX from an older client");
     EXPECT_GT(mtimeOf(path("ANN.dat")), 1000000000);
-    EXPECT_EQ(files.futimenses, 1);
+    EXPECT_EQ(files.utimenses, 1);
+    EXPECT_EQ(files.opens, 0) << "not even opened";
     EXPECT_EQ(files.writes, 0);
     EXPECT_EQ(files.ftruncates, 0);
     EXPECT_EQ(files.fsyncs + files.syncfsCalls, 0);
@@ -678,7 +679,7 @@ TEST_F(FilesTest, TouchRefusesWhatIsNotARegularFile)
     EXPECT_EQ(slurp(secret), "secret");
     EXPECT_EQ(mtimeOf(secret), 1000000000);
     EXPECT_FALSE(QFile::exists(path("nowhere")));
-    EXPECT_EQ(files.futimenses, 0);
+    EXPECT_EQ(files.utimenses, 0);
 }
 
 TEST_F(FilesTest, InPlaceWritesNeverGoThroughALink)

@@ -205,10 +205,14 @@ TEST_F(WatchedPollTest, ATimeWithinTheGranularityOfTheListingIsNotTrusted)
         qint64 later;      // when the next poll comes
         bool forced, found;
     };
+    // The queue's times below are whole seconds (a disk that may keep 2 s)
+    // or have a fraction (a finer one).
     const Case cases[] = {
         {"changed in the tick of the listing", 1000, 10000, false, true},
-        {"changed at the granularity", nv::QueueWatch::kTimeGranularityMs, 10000, false, true},
+        {"changed at the granularity", nv::QueueWatch::kCoarseGranularityMs, 10000, false, true},
         {"changed well before: trusted", 10000, 10000, false, false},
+        {"a fine time, changed within its tick", nv::QueueWatch::kFineGranularityMs - 5, 10000, false, true},
+        {"a fine time, changed a moment before: trusted", 1500, 10000, false, false},
         {"trusted, but a minute has gone", 10000, nv::QueueWatch::kListEveryMs, false, true},
         {"trusted, but the clock went back", 10000, -1000, false, true},
         {"trusted, but asked for", 10000, 10000, true, true},
