@@ -1,6 +1,7 @@
 #pragma once
 // The window the program lives in: whose messages these are, the folder
 // list, the messages of the chosen folder, and the commands.
+#include "mainwin/poll.h"
 #include "store/folders.h"
 
 #include <QMainWindow>
@@ -98,6 +99,7 @@ private:
     Workstation &m_ws;
     UsersAndGroups &m_dir;
     FolderMsgs m_shown;
+    QueueWatch m_watch; // what the last listing of the queue found
     bool m_quit = false; // QuitFlag: start-up was abandoned
     bool m_started = false;
     bool m_resizeEnabled = false;

@@ -376,9 +376,13 @@ TEST_F(DispatchTest, ASendCostsOneSyncForTheQueueAndOneForTheOutboxWhateverItsSi
         QStringList to, cc;
         int recipients;
     };
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << QStringLiteral("U%1").arg(i);
     const Case cases[] = {
         {{"DAVE"}, {}, 1},
         {{"DAVE", "(g)SALES", "ERIN"}, {"FRANK"}, 6},
+        {hundred, {}, 100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.recipients);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -680,6 +681,34 @@ TEST_F(FilesTest, TouchRefusesWhatIsNotARegularFile)
     EXPECT_EQ(mtimeOf(secret), 1000000000);
     EXPECT_FALSE(QFile::exists(path("nowhere")));
     EXPECT_EQ(files.utimenses, 0);
+}
+
+TEST_F(FilesTest, ALinkSwappedInJustBeforeTheStampHasOnlyItsOwnTimeMoved)
+{
+    // The file is looked at, then a stranger puts a link in its place
+    // before its time is set.
+    class Swapping : public FaultyFiles {
+    public:
+        std::function<void()> beforeUtimens;
+
+    protected:
+        int sysUtimens(const QByteArray &path) override
+        {
+            if (beforeUtimens)
+                std::exchange(beforeUtimens, nullptr)();
+            return FaultyFiles::sysUtimens(path);
+        }
+    } swapping;
+    const QString secret = privateFile();
+    put(path("ANN.dat"), "XX");
+    swapping.beforeUtimens = [&] {
+        ASSERT_TRUE(QFile::remove(path("ANN.dat")));
+        link(secret, path("ANN.dat"));
+    };
+    swapping.touch(path("ANN.dat"), "XX");
+    EXPECT_FALSE(swapping.beforeUtimens) << "the swap came in between";
+    EXPECT_EQ(mtimeOf(secret), 1000000000);
+    EXPECT_EQ(slurp(secret), "secret");
 }
 
 TEST_F(FilesTest, InPlaceWritesNeverGoThroughALink)
