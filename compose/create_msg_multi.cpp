@@ -75,8 +75,12 @@ MultiLists FillLists(Workstation &ws, const UsersAndGroups &dir, const MultiPres
         if (!place(u.UserName))
             offered.append(u.UserName);
     if (activeOnly) {
-        const QSet<QString> in = UsersLoggedIn(ws, offered);
-        offered.removeIf([&in](const QString &u) { return !in.contains(u); });
+        const std::vector<bool> in = UsersLoggedIn(ws, offered);
+        QStringList active;
+        for (qsizetype i = 0; i < offered.size(); ++i)
+            if (in[size_t(i)])
+                active.append(offered[i]);
+        offered = active;
     }
     l.UsersList = offered;
     for (const TGroupRec &g : dir.GroupsArr) {

@@ -122,7 +122,10 @@ QString queueFailureMessage(const DispatchCaller &caller, const QString &user, c
 // copies, so that their boxes keep the recipients' order.
 class QueueBatch {
 public:
-    QueueBatch(Workstation &ws, const DispatchCaller &caller) : m_ws(ws), m_caller(caller), m_queue(ws.queueDir()) {}
+    QueueBatch(Workstation &ws, const DispatchCaller &caller)
+        : m_ws(ws), m_caller(caller), m_queue(ws.queueDir()), m_held(ws.files, m_queue), m_numbers(ws.files, m_queue)
+    {
+    }
 
     // A recipient refused before anything is written.
     void refuse(const QString &message) { m_copies.push_back(Copy{{}, {}, {}, message}); }
@@ -142,7 +145,7 @@ public:
         rec.TextFileName = tf.name;
         Copy copy{tf.path, {}, {}, {}};
         const QueuePublish prepared =
-            PrepareQueueInfoFile(m_ws.files, m_queue, user, rec, Sync::Deferred, &copy.info);
+            PrepareQueueInfoFile(m_ws.files, m_queue, user, rec, Sync::Deferred, &copy.info, &m_numbers);
         copy.infoPath = prepared.path;
         if (prepared.status != QueuePublish::Published) {
             // Nothing will ever point to the text file: take it away again.
@@ -232,6 +235,8 @@ private:
     Workstation &m_ws;
     const DispatchCaller &m_caller;
     const QString m_queue;
+    HeldDir m_held; // every copy's files are in it
+    QueueNumbers m_numbers;
     std::vector<Copy> m_copies;
 };
 
@@ -339,6 +344,7 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
     if (!ws.settings.UseOutBox)
         return DispatchResult::Yes;
 
+    const HeldDir held(ws.files, ws.mailboxDir()); // the Outbox, its text file and its temporary file
     const QString path = FolderFilePath(ws, kOutboxFolder);
     // Without a local directory or with a user name that cannot name a file
     // there is no Outbox file to write: the write fails as such.

@@ -70,8 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     std::sort(seen.begin(), seen.end());
     for (size_t i = 0; i < seen.size(); ++i)
         NV_STORE_FUZZ_CHECK(seen[i] == int(i));
-    for (size_t i = 1; i < order.size(); ++i)
+    for (size_t i = 1; i < order.size(); ++i) {
         NV_STORE_FUZZ_CHECK(!(keys[size_t(order[i - 1])] < keys[size_t(order[i])]));
+        // Equal times keep their order in the file.
+        NV_STORE_FUZZ_CHECK(keys[size_t(order[i - 1])] != keys[size_t(order[i])] || order[i - 1] < order[i]);
+    }
 
     // Every converter on its own, and the Outbox ones.
     for (const FolderLayout l : {FolderLayout::V26, FolderLayout::V25, FolderLayout::V20, FolderLayout::V15}) {

@@ -392,7 +392,7 @@ void TNvMainForm::SetTimers()
 bool TNvMainForm::CheckForMsgs(bool forced)
 {
     Timer1->stop();
-    const PollResult r = nv::CheckForMsgs(m_ws, forced);
+    const PollResult r = nv::CheckForMsgs(m_ws, forced, m_watch);
     if (r.networkLost) {
         endProgram();
         return false;

@@ -3,6 +3,7 @@
 // list, the messages of the chosen folder, and the commands.
 #include "platform/help_contexts.h"
 #include "platform/poll_timer.h"
+#include "mainwin/poll.h"
 #include "store/folders.h"
 
 #include <QMainWindow>
@@ -164,6 +165,7 @@ private:
     Workstation &m_ws;
     UsersAndGroups &m_dir;
     FolderMsgs m_shown;
+    QueueWatch m_watch; // what the last listing of the queue found
     bool m_quit = false; // QuitFlag: start-up was abandoned
     bool m_started = false;
     bool m_resizeEnabled = false;

@@ -9,6 +9,7 @@
 #include "store/helpers.h"
 
 #include <QHash>
+#include <QTimeZone>
 
 namespace nv {
 
@@ -21,6 +22,14 @@ QString asciiLower(const QString &s)
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + 32);
     return out;
+}
+
+// A server clock a little ahead of ours still counts; a stamp further in
+// the future comes from a wrong clock and would show its user for days.
+bool stampCounts(qint64 nowMinute, qint64 stampMinute, int window)
+{
+    const qint64 age = nowMinute - stampMinute;
+    return age <= window && age >= -qint64(window);
 }
 
 bool ensureActivityDir(Workstation &ws)
@@ -49,13 +58,17 @@ void StampActivityFile(Workstation &ws)
     const QString &user = ws.settings.UserName;
     if (ws.ServerDir.isEmpty() || user.isEmpty())
         return;
+    const QString path = activityFilePath(ws, user);
+    // The directory is looked at only when the stamp fails: at nearly every
+    // poll it is there, and on a file server every look costs a round trip.
+    if (usableAsFileName(user) && ws.files.touch(path, QByteArrayLiteral("XX")))
+        return;
     if (!ensureActivityDir(ws)) {
         ws.ui.plain(texts::StampNoActivityDir);
         return;
     }
     if (!usableAsFileName(user))
         return;
-    const QString path = activityFilePath(ws, user);
     if (!ws.files.touch(path, QByteArrayLiteral("XX")))
         ws.ui.plain(texts::StampWrite1 + path + message_texts::PathEnd);
 }
@@ -72,37 +85,51 @@ bool UserLoggedIn(Workstation &ws, const QString &user)
     const auto stamp = ws.files.lastModified(activityFilePath(ws, user));
     if (!stamp)
         return false;
-    // A server clock a little ahead of ours still counts; a stamp further in
-    // the future comes from a wrong clock and would show its user for days.
-    const qint64 age = clockMinute(now) - clockMinute(stamp->toLocalTime());
-    return age <= ws.settings.PresenceWindow && age >= -qint64(ws.settings.PresenceWindow);
+    return stampCounts(clockMinute(now), clockMinute(stamp->toLocalTime()), ws.settings.PresenceWindow);
 }
 
-QSet<QString> UsersLoggedIn(Workstation &ws, const QStringList &users)
+std::vector<bool> UsersLoggedIn(Workstation &ws, const QStringList &users)
 {
-    QSet<QString> in;
-    const qint64 now = clockMinute(ws.clock.now());
+    std::vector<bool> in(size_t(users.size()), false);
+    const QDateTime now = ws.clock.now();
     if (!ensureActivityDir(ws)) {
         ws.ui.plain(texts::LoggedInNoActivityDir);
         return in;
     }
-    QHash<QString, qint64> exact, folded;
-    for (const DirEntry &e : ws.files.entries(ws.activityDir())) {
-        if (e.kind != DirEntry::Kind::File || e.name.isEmpty())
+    // Every file looked at through the directory held open, every time
+    // converted through this one zone: a local time of its own would look
+    // at the system's time zone again each time.
+    const HeldDir held(ws.files, ws.activityDir());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const qint64 nowMinute = clockMinute(now);
+    const auto counts = [&](qint64 ms) {
+        return stampCounts(nowMinute, clockMinute(QDateTime::fromMSecsSinceEpoch(ms, zone)), ws.settings.PresenceWindow);
+    };
+    QString path = activityFilePath(ws, QString());
+    const qsizetype dirPart = path.size() - 4; // without ".dat"
+    std::vector<qsizetype> missing;
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        if (!usableAsFileName(users[i]))
             continue;
-        exact.insert(e.name, e.modifiedMs);
-        folded.insert(asciiLower(e.name), e.modifiedMs);
+        path.truncate(dirPart);
+        path += users[i];
+        path += QStringLiteral(".dat");
+        if (const auto ms = ws.files.lastModifiedMs(path))
+            in[size_t(i)] = counts(*ms);
+        else
+            missing.push_back(i);
     }
-    for (const QString &user : users) {
-        if (!usableAsFileName(user))
-            continue;
-        const QString name = user + QStringLiteral(".dat");
-        auto it = exact.constFind(name);
-        if (it == exact.cend() && (it = folded.constFind(asciiLower(name))) == folded.cend())
-            continue;
-        if (now - clockMinute(QDateTime::fromMSecsSinceEpoch(*it).toLocalTime()) <= ws.settings.PresenceWindow)
-            in.insert(user);
-    }
+    if (missing.empty())
+        return in;
+    // The file servers match names ignoring letter case: a stamp written as
+    // "dave.dat" answers for DAVE. One listing answers for all the others.
+    QHash<QString, qint64> folded;
+    for (const DirEntry &e : ws.files.entries(ws.activityDir()))
+        if (e.kind == DirEntry::Kind::File && !e.name.isEmpty())
+            folded.insert(asciiLower(e.name), e.modifiedMs);
+    for (const qsizetype i : missing)
+        if (const auto it = folded.constFind(asciiLower(users[i] + QStringLiteral(".dat"))); it != folded.cend())
+            in[size_t(i)] = counts(*it);
     return in;
 }
 

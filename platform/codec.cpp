@@ -111,15 +111,17 @@ QString upperCaseTyped(const QString &text)
 
 QByteArray toAnsi(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *d = out.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         // A surrogate pair is one character the code page cannot hold.
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        out.append(toAnsiChar(c));
+        d[n++] = toAnsiChar(c);
     }
+    out.truncate(n);
     return out;
 }
 

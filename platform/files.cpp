@@ -109,15 +109,25 @@ bool startsWithNoCase(const QString &name, const QString &prefix)
     return true;
 }
 
-// startsWithNoCase on the bytes of a name, before it is decoded: ASCII
-// letters match either case, every other byte only itself.
-bool rawStartsWithNoCase(const char *raw, const QByteArray &prefix)
+// The bytes every name a search matches begins with: the exact prefix and
+// the pattern's characters before its first wildcard, as names are stored.
+QByteArray literalHead(const QString &prefix, const QString &pattern)
 {
-    for (qsizetype i = 0; i < prefix.size(); ++i) {
-        const char a = raw[i], b = prefix[i];
-        if (a == '\0')
-            return false;
-        if (a != b && (a & 0x80 || b & 0x80 || asciiUpper(char16_t(a)) != asciiUpper(char16_t(b))))
+    qsizetype n = 0;
+    while (n < pattern.size() && pattern[n] != QLatin1Char('*') && pattern[n] != QLatin1Char('?'))
+        ++n;
+    return QFile::encodeName(prefix + pattern.left(n));
+}
+
+// Whether the stored name raw begins with head, ASCII letter case ignored:
+// a name that does not is passed over before it is decoded.
+bool rawStartsWithNoCase(const char *raw, const QByteArray &head)
+{
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(head[i]);
+        if (a == b)
+            continue;
+        if (a == 0 || a >= 0x80 || b >= 0x80 || asciiUpper(a) != asciiUpper(b))
             return false;
     }
     return true;
@@ -203,6 +213,12 @@ Files::Guard Files::guard(const QString &path, FileError *err) const
         setErr(err, ENOENT);
         return g;
     }
+    if (const Held *h = heldParentOf(path)) {
+        // Reached through the held descriptor: no directory on the way is walked.
+        g.ok = true;
+        g.belowRoot = h->childrenBelowRoot;
+        return g;
+    }
     if (!m_roots) {
         g.ok = true;
         return g;
@@ -271,6 +287,18 @@ bool Files::isDir(const QString &path) const
     return r == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<qint64> Files::dirModifiedNs(const QString &path) const
+{
+    const Guard g = guard(path, nullptr);
+    if (!g.ok)
+        return std::nullopt;
+    struct stat st;
+    const int r = g.belowRoot ? sys().sysLstat(native(path), &st) : sys().sysStat(native(path), &st);
+    if (r != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool Files::isFile(const QString &path) const
 {
     struct stat st;
@@ -287,13 +315,18 @@ std::optional<qint64> Files::size(const QString &path) const
 
 std::optional<QDateTime> Files::lastModified(const QString &path) const
 {
+    const auto ms = lastModifiedMs(path);
+    return ms ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*ms)) : std::nullopt;
+}
+
+std::optional<qint64> Files::lastModifiedMs(const QString &path) const
+{
     // lstat, not QFileInfo: Qt takes a path that begins with ':' for a
     // resource, and a symlink's target is not ours to date.
     struct stat st;
     if (!guard(path, nullptr).ok || sys().sysLstat(native(path), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
 // ---- directory search
@@ -325,8 +358,7 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
         return out;
     }
     const QByteArray base = ndir + '/';
-    // Names that cannot begin with the prefix are passed over undecoded.
-    const QByteArray rawPrefix = QFile::encodeName(prefix);
+    const QByteArray head = literalHead(prefix, pattern);
     alignas(8) char buf[32768];
     for (;;) {
         const long n = sys().sysGetdents(fd, buf, sizeof buf);
@@ -346,7 +378,8 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
                 continue;
             if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
                 continue;
-            if (!rawStartsWithNoCase(raw, rawPrefix))
+            // A queue holds thousands of other users' files.
+            if (!rawStartsWithNoCase(raw, head))
                 continue;
             const QByteArray rawName(raw);
             const QString name = QFile::decodeName(rawName);
@@ -583,6 +616,10 @@ std::optional<QByteArray> Files::readLimited(const QString &path, qint64 limit, 
         if (n == 0)
             break;
         len += n;
+        // All that fstat() promised and less than was asked for: the end of
+        // the file, without one more read to hear it.
+        if (len == st.st_size && len < data.size())
+            break;
     }
     sys().sysClose(fd);
     const bool over = len > limit;
@@ -685,11 +722,10 @@ QString Files::tempName(const QString &dir)
     // Unique in this process by the counter (shared by every Files), across
     // processes and workstations by the pid and a random tag drawn once.
     static std::atomic<quint64> counter{0};
-    static const quint32 tag = std::random_device{}();
-    return join(dir, QStringLiteral("~t%1_%2_%3.tmq")
-                         .arg(::getpid())
-                         .arg(tag, 8, 16, QLatin1Char('0'))
-                         .arg(++counter));
+    static const QString prefix = QStringLiteral("~t%1_%2_")
+                                      .arg(::getpid())
+                                      .arg(quint32(std::random_device{}()), 8, 16, QLatin1Char('0'));
+    return join(dir, prefix + QString::number(++counter) + QStringLiteral(".tmq"));
 }
 
 bool Files::syncFd(int fd, FileError *err)
@@ -996,7 +1032,11 @@ std::vector<FileError> Files::syncFiles(const QStringList &paths)
             continue;
         dirs.append(dir);
         bool durable = false;
-        const int fd = guard(dir, nullptr).ok ? sysOpen(native(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0) : -1;
+        // A held directory is synced through its descriptor.
+        const Held *held = heldParentOf(join(dir, QStringLiteral("_")));
+        const int fd = held ? held->fd
+                            : guard(dir, nullptr).ok ? sysOpen(native(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)
+                                                     : -1;
         struct stat st;
         if (fd >= 0 && sysFstat(fd, &st) == 0) {
             const auto seen = std::find(devs.begin(), devs.end(), st.st_dev);
@@ -1012,7 +1052,7 @@ std::vector<FileError> Files::syncFiles(const QStringList &paths)
                 devDurable.push_back(durable);
             }
         }
-        if (fd >= 0)
+        if (fd >= 0 && !held)
             sysClose(fd);
         dirDurable.push_back(durable);
     }
@@ -1062,18 +1102,25 @@ bool Files::touch(const QString &path, const QByteArray &contentIfNew, FileError
     FileError own;
     FileError *err = errOut ? errOut : &own;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Two calls, not an open, a look, a time and a close: on a file
+        // server each is a round trip, and every workstation stamps at
+        // every poll. A link put in the file's place meanwhile only has its
+        // own time moved.
+        if (!guard(path, err).ok)
+            return false;
+        const QByteArray npath = native(path);
         struct stat st;
-        const int fd = openRegular(path, O_WRONLY, err, &st);
-        if (fd >= 0) {
-            bool ok = sysFutimens(fd) == 0;
-            if (!ok)
-                setErr(err, errno);
-            if (sysClose(fd) != 0 && ok) {
-                setErr(err, errno);
-                ok = false;
+        if (sysLstat(npath, &st) == 0) {
+            if (!S_ISREG(st.st_mode)) {
+                setNotRegularErr(err, st.st_mode);
+                return false;
             }
-            return ok;
+            if (sysUtimens(npath) == 0)
+                return true;
+            setErr(err, errno);
+            return false;
         }
+        setErr(err, errno);
         if (err->code != ENOENT)
             return false;
         // Missing: made new. Exists when another copy made it a moment ago.
@@ -1084,14 +1131,85 @@ bool Files::touch(const QString &path, const QByteArray &contentIfNew, FileError
     return false;
 }
 
+// ---- a directory held open
+
+const Files::Held *Files::heldParentOf(const QString &path) const
+{
+    if (m_held.empty())
+        return nullptr;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0 || isDotOrEmpty(QStringView(path).mid(slash + 1)))
+        return nullptr;
+    const QStringView dir = QStringView(path).left(slash);
+    for (const Held &h : m_held)
+        if (h.dir == dir)
+            return &h;
+    return nullptr;
+}
+
+Files::At Files::at(const QByteArray &path) const
+{
+    if (!m_held.empty()) {
+        const qsizetype slash = path.lastIndexOf('/');
+        const char *name = path.constData() + slash + 1;
+        if (slash > 0 && name[0] && !(name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))) {
+            for (const Held &h : m_held)
+                if (h.ndir.size() == slash && std::memcmp(h.ndir.constData(), path.constData(), size_t(slash)) == 0)
+                    return At{h.fd, name};
+        }
+    }
+    return At{AT_FDCWD, path.constData()};
+}
+
+HeldDir::HeldDir(Files &files, const QString &dirIn) : m_files(files)
+{
+    QString dir = dirIn;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    if (dir.size() <= 1 || files.heldParentOf(Files::join(dir, QStringLiteral("_"))))
+        return;
+    // The directory itself is checked as any path is; what lies in it is
+    // below a share root when it is a root or below one.
+    const Files::Guard g = files.guard(dir, nullptr);
+    if (!g.ok)
+        return;
+    const bool childrenBelowRoot = files.guard(Files::join(dir, QStringLiteral("_")), nullptr).belowRoot;
+    const QByteArray ndir = native(dir);
+    m_fd = files.sysOpen(ndir, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (g.belowRoot ? O_NOFOLLOW : 0), 0);
+    if (m_fd >= 0)
+        files.m_held.push_back(Files::Held{dir, ndir, m_fd, childrenBelowRoot});
+}
+
+HeldDir::~HeldDir()
+{
+    if (m_fd < 0)
+        return;
+    auto &held = m_files.m_held;
+    held.erase(std::remove_if(held.begin(), held.end(), [this](const Files::Held &h) { return h.fd == m_fd; }),
+               held.end());
+    m_files.sysClose(m_fd);
+}
+
 // ---- the system calls
 
-int Files::sysOpen(const QByteArray &path, int flags, int mode) { return ::open(path.constData(), flags, mode); }
+int Files::sysOpen(const QByteArray &path, int flags, int mode)
+{
+    const At a = at(path);
+    return ::openat(a.fd, a.name, flags, mode);
+}
 long Files::sysRead(int fd, char *buf, unsigned long len) { return ::read(fd, buf, len); }
 long Files::sysWrite(int fd, const char *data, unsigned long len) { return ::write(fd, data, len); }
 int Files::sysFstat(int fd, struct stat *st) { return ::fstat(fd, st); }
-int Files::sysStat(const QByteArray &path, struct stat *st) { return ::stat(path.constData(), st); }
-int Files::sysLstat(const QByteArray &path, struct stat *st) { return ::lstat(path.constData(), st); }
+int Files::sysStat(const QByteArray &path, struct stat *st)
+{
+    const At a = at(path);
+    return ::fstatat(a.fd, a.name, st, 0);
+}
+int Files::sysLstat(const QByteArray &path, struct stat *st)
+{
+    const At a = at(path);
+    return ::fstatat(a.fd, a.name, st, AT_SYMLINK_NOFOLLOW);
+}
 long Files::sysGetdents(int fd, char *buf, unsigned long len) { return ::getdents64(fd, buf, len); }
 int Files::sysFstatfs(int fd, struct statfs *st) { return ::fstatfs(fd, st); }
 int Files::sysClose(int fd) { return ::close(fd); }
@@ -1099,13 +1217,34 @@ int Files::sysFsync(int fd) { return ::fsync(fd); }
 int Files::sysSyncfs(int fd) { return ::syncfs(fd); }
 int Files::sysRename(const QByteArray &from, const QByteArray &to)
 {
-    return ::rename(from.constData(), to.constData());
+    const At a = at(from), b = at(to);
+    return ::renameat(a.fd, a.name, b.fd, b.name);
 }
-int Files::sysLink(const QByteArray &from, const QByteArray &to) { return ::link(from.constData(), to.constData()); }
-int Files::sysUnlink(const QByteArray &path) { return ::unlink(path.constData()); }
-int Files::sysMkdir(const QByteArray &path, int mode) { return ::mkdir(path.constData(), mode_t(mode)); }
-int Files::sysRmdir(const QByteArray &path) { return ::rmdir(path.constData()); }
-int Files::sysFutimens(int fd) { return ::futimens(fd, nullptr); }
+int Files::sysLink(const QByteArray &from, const QByteArray &to)
+{
+    const At a = at(from), b = at(to);
+    return ::linkat(a.fd, a.name, b.fd, b.name, 0);
+}
+int Files::sysUnlink(const QByteArray &path)
+{
+    const At a = at(path);
+    return ::unlinkat(a.fd, a.name, 0);
+}
+int Files::sysMkdir(const QByteArray &path, int mode)
+{
+    const At a = at(path);
+    return ::mkdirat(a.fd, a.name, mode_t(mode));
+}
+int Files::sysRmdir(const QByteArray &path)
+{
+    const At a = at(path);
+    return ::unlinkat(a.fd, a.name, AT_REMOVEDIR);
+}
+int Files::sysUtimens(const QByteArray &path)
+{
+    const At a = at(path);
+    return ::utimensat(a.fd, a.name, nullptr, AT_SYMLINK_NOFOLLOW);
+}
 int Files::sysFchmod(int fd, int mode) { return ::fchmod(fd, mode_t(mode)); }
 int Files::sysFtruncate(int fd, qint64 length) { return ::ftruncate(fd, off_t(length)); }
 void Files::sysSleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -23,6 +23,8 @@ struct statfs;
 
 namespace nv {
 
+class Files;
+
 struct FileError {
     int code = 0;      // errno
     QString text;      // strerror or a clearer text of our own, for messages
@@ -83,6 +85,10 @@ public:
     bool exists(const QString &path) const;
     bool isDir(const QString &path) const;
     bool isFile(const QString &path) const;
+    // The last modification time of a directory (by isDir's rule), in
+    // nanoseconds since the epoch by the server's clock; it changes when a
+    // name is created or removed in it. Nothing when path is not one.
+    std::optional<qint64> dirModifiedNs(const QString &path) const;
 
     // Names (not paths) in dir that match pattern ('*' and '?'), ASCII letter
     // case ignored, sorted by name. Directories and symlinks are left out, and
@@ -128,6 +134,9 @@ public:
     // Of a regular file (not a symlink); nothing otherwise.
     std::optional<qint64> size(const QString &path) const;
     std::optional<QDateTime> lastModified(const QString &path) const; // local time
+    // The same in milliseconds since the epoch, for callers that convert
+    // many times through one time zone.
+    std::optional<qint64> lastModifiedMs(const QString &path) const;
 
     bool remove(const QString &path, FileError *err = nullptr);
     // Removes an entry of dir as entries() listed it, only while its name
@@ -202,9 +211,10 @@ public:
     // missing), without a sync: for files whose loss costs nothing.
     bool overwrite(const QString &path, const QByteArray &data, FileError *err = nullptr);
 
-    // Sets a regular file's modification time to now without writing it
-    // (presence stamps); when it is missing, creates it with contentIfNew,
-    // unsynced. A symlink or special file in its place is refused.
+    // Sets a regular file's modification time to now without opening or
+    // writing it (presence stamps); when it is missing, creates it with
+    // contentIfNew, unsynced. A symlink or special file in its place is
+    // refused.
     bool touch(const QString &path, const QByteArray &contentIfNew, FileError *err = nullptr);
 
     // A fresh temporary name ("~t" + random + ".tmq") in dir.
@@ -232,7 +242,7 @@ protected:
     virtual int sysUnlink(const QByteArray &path);
     virtual int sysMkdir(const QByteArray &path, int mode);
     virtual int sysRmdir(const QByteArray &path);
-    virtual int sysFutimens(int fd); // both times to now
+    virtual int sysUtimens(const QByteArray &path); // both times to now, never through a link
     virtual int sysFchmod(int fd, int mode);
     virtual int sysFtruncate(int fd, qint64 length);
     virtual void sysSleep(int milliseconds);
@@ -240,10 +250,28 @@ protected:
     virtual bool syncfsReportsWriteErrors() const;
 
 private:
+    friend class HeldDir;
     struct Guard {
         bool ok = false;
         bool belowRoot = false; // the last component is below a share root too
     };
+    // A directory a HeldDir keeps open: the calls on a file directly in it
+    // go through fd (the *at() calls) instead of walking the path again.
+    struct Held {
+        QString dir;     // as the caller named it, without trailing separator
+        QByteArray ndir; // the same, native
+        int fd = -1;
+        bool childrenBelowRoot = false;
+    };
+    // Where a native path is reached from: a held directory's descriptor and
+    // the name in it, or AT_FDCWD and the whole path.
+    struct At {
+        int fd;
+        const char *name;
+    };
+    At at(const QByteArray &path) const;
+    const Held *heldParentOf(const QString &path) const;
+    std::vector<Held> m_held;
     // The hooks count and fail calls; reading does not change what Files is.
     Files &sys() const { return const_cast<Files &>(*this); }
     Guard guard(const QString &path, FileError *err) const;
@@ -261,6 +289,26 @@ private:
                           const QStringList &durableFirst, Sync sync);
 
     std::function<QStringList()> m_roots;
+};
+
+// Holds a directory open while it lives, so that the calls of a batch on the
+// files directly in it (a send's queue copies, the text files of a folder)
+// reach them through its descriptor: the path to it is checked once, is not
+// walked again by every call, and cannot be swapped for a link meanwhile.
+// Nothing else changes: the same calls, the same hooks, the same results.
+// Where the directory cannot be opened, the calls go by path as before.
+// The Files must outlive it; held directories do not nest by name.
+class HeldDir {
+public:
+    HeldDir(Files &files, const QString &dir);
+    ~HeldDir();
+    HeldDir(const HeldDir &) = delete;
+    HeldDir &operator=(const HeldDir &) = delete;
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    Files &m_files;
+    int m_fd = -1;
 };
 
 QString errorText(const FileError &err);

@@ -379,12 +379,13 @@ FolderRead ReadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
         out.status = FolderRead::Status::Read;
         return out;
     }
-    const auto bytes = ws.files.readAll(path);
+    auto bytes = ws.files.readAll(path);
     if (!bytes) {
         ws.ui.error(texts::FolderAccessError);
         return out;
     }
     FolderParse parse = parseFolderFile(*bytes);
+    bytes.reset(); // a big folder file is as big again as its records
     out.parse = parse.status;
     switch (parse.status) {
     case FolderParse::Invalid:
@@ -399,6 +400,7 @@ FolderRead ReadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
         break;
     }
     out.status = FolderRead::Status::Read;
+    const HeldDir held(ws.files, ws.mailboxDir()); // every text file is read from it
     DirNames names(ws.files, ws.mailboxDir());
     out.previews.reserve(qsizetype(parse.msgs.size()));
     for (const ConvertedMsg &m : parse.msgs) {
@@ -819,50 +821,10 @@ FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOff
 
 std::vector<int> NewestFirstOrder(const std::vector<QByteArray> &sentAt)
 {
-    const int n = int(sentAt.size());
-    std::vector<int> order(static_cast<size_t>(n));
+    std::vector<int> order(sentAt.size());
     std::iota(order.begin(), order.end(), 0);
-    if (n < 2)
-        return order;
-
-    // Rank the times once, so the sort below compares integers.
-    std::vector<int> byKey(order);
-    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return sentAt[size_t(a)] < sentAt[size_t(b)]; });
-    std::vector<int> rank(static_cast<size_t>(n));
-    bool equalTimes = false;
-    int r = 0;
-    for (int k = 0; k < n; ++k) {
-        if (k > 0) {
-            if (sentAt[size_t(byKey[size_t(k)])] == sentAt[size_t(byKey[size_t(k - 1)])])
-                equalTimes = true;
-            else
-                ++r;
-        }
-        rank[size_t(byKey[size_t(k)])] = r;
-    }
-
-    if (!equalTimes) {
-        // Distinct times have one order only.
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return rank[size_t(a)] > rank[size_t(b)]; });
-        return order;
-    }
-
-    // Records with equal times end up where the older clients' exchange
-    // sort puts them: for b from the last down to 1, every earlier entry
-    // older than entry b is exchanged with it.
-    std::vector<int> ranks(rank);
-    for (int b = n - 1; b >= 1; --b) {
-        int carried = order[size_t(b)];
-        int carriedRank = ranks[size_t(b)];
-        for (int i = b - 1; i >= 0; --i) {
-            if (carriedRank > ranks[size_t(i)]) {
-                std::swap(carried, order[size_t(i)]);
-                std::swap(carriedRank, ranks[size_t(i)]);
-            }
-        }
-        order[size_t(b)] = carried;
-        ranks[size_t(b)] = carriedRank;
-    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return sentAt[size_t(b)] < sentAt[size_t(a)]; });
     return order;
 }
 

@@ -218,9 +218,10 @@ FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOff
 
 // ---- order
 
-// The display order of records by their stored SentAt bytes, newest first,
-// exactly as the older clients' exchange sort leaves it (records with equal
-// times included). Element k is the index of the record shown k-th.
+// The display order of records by their stored SentAt bytes, newest first;
+// records with equal times keep their order in the file, so that showing and
+// saving a folder again and again never reorders it. Element k is the index
+// of the record shown k-th.
 std::vector<int> NewestFirstOrder(const std::vector<QByteArray> &sentAt);
 
 } // namespace nv

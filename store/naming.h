@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -62,11 +63,28 @@ struct PreparedInfoFile {
     std::bitset<kMaxQueueFiles + 1> taken;
 };
 
+// The numbers the info files of a queue hold, user by user, for a send to
+// many: the first user's are searched as any single send's are, and the
+// second one's question lists the queue once for all the rest, instead of
+// once for each recipient. ASCII letter case is ignored, as in the search.
+class QueueNumbers {
+public:
+    QueueNumbers(Files &files, const QString &queueDir) : m_files(files), m_dir(queueDir) {}
+    std::bitset<kMaxQueueFiles + 1> taken(const QString &user);
+
+private:
+    Files &m_files;
+    QString m_dir;
+    int m_asked = 0;
+    QHash<QString, std::bitset<kMaxQueueFiles + 1>> m_byUser; // by the name in lower case
+};
+
 // Published: the record waits under prepared->tempPath (not yet under its
 // final name). QueueFull and Failed as WriteQueueInfoFile, with nothing
 // left behind. With Sync::Deferred the caller syncs the temporary file.
+// numbers, when given, answers which numbers are taken.
 QueuePublish PrepareQueueInfoFile(Files &files, const QString &queueDir, const QString &user, const TMsgInfoRec &rec,
-                                  Sync sync, PreparedInfoFile *prepared);
+                                  Sync sync, PreparedInfoFile *prepared, QueueNumbers *numbers = nullptr);
 
 // Links a prepared record under the user's first free number, counting from
 // the one found when it was written, as WriteQueueInfoFile does; removes the

@@ -142,6 +142,10 @@ Rec decodeRecord(const RecordLayout<Rec, N> &l, const char *p)
     for (const Field<Rec> &f : l.fields) {
         switch (f.kind) {
         case FieldKind::ShortString:
+            // The layout's own tag, as a record nearly always holds it, keeps
+            // the member's default (one string shared by every record).
+            if (f.fixed && shortStringIs(p, f.offset, f.width(), f.fixed) && r.*f.text == QLatin1String(f.fixed))
+                break;
             r.*f.text = readShortString(p, l.size, f.offset, f.width());
             break;
         case FieldKind::Int32:

@@ -16,13 +16,24 @@ QString SentAt(const QDateTime &t)
         return QString();
     const QDate d = t.date();
     const QTime tm = t.time();
-    return QStringLiteral("%1/%2/%3 %4:%5:%6")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(tm.hour(), 2, 10, QLatin1Char('0'))
-        .arg(tm.minute(), 2, 10, QLatin1Char('0'))
-        .arg(tm.second(), 2, 10, QLatin1Char('0'));
+    // Written digit by digit: a send fills one record per recipient.
+    char out[19];
+    auto digits = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + i] = char('0' + value % 10);
+    };
+    digits(0, qBound(0, d.year(), 9999), 4);
+    out[4] = '/';
+    digits(5, d.month(), 2);
+    out[7] = '/';
+    digits(8, d.day(), 2);
+    out[10] = ' ';
+    digits(11, tm.hour(), 2);
+    out[13] = ':';
+    digits(14, tm.minute(), 2);
+    out[16] = ':';
+    digits(17, tm.second(), 2);
+    return QString::fromLatin1(out, sizeof out);
 }
 
 // An empty date stays empty (records converted from the oldest layouts may

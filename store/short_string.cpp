@@ -16,20 +16,35 @@ void ensureSize(QByteArray &buf, qsizetype end)
         buf.append(QByteArray(end - buf.size(), '\0'));
 }
 
+// How many characters of the string at offset are there to read.
+qsizetype storedLength(const char *buf, qsizetype bufSize, qsizetype offset, int n)
+{
+    if (!buf || offset < 0 || n <= 0 || offset >= bufSize)
+        return 0;
+    const qsizetype len = std::min<qsizetype>(static_cast<unsigned char>(buf[offset]), n);
+    return std::clamp<qsizetype>(len, 0, bufSize - offset - 1);
+}
+
 } // namespace
 
 QByteArray readShortStringBytes(const char *buf, qsizetype bufSize, qsizetype offset, int n)
 {
-    if (!buf || offset < 0 || n <= 0 || offset >= bufSize)
-        return {};
-    const qsizetype len = std::min<qsizetype>(static_cast<unsigned char>(buf[offset]), n);
-    const qsizetype available = bufSize - offset - 1;
-    return QByteArray(buf + offset + 1, std::clamp<qsizetype>(len, 0, available));
+    const qsizetype len = storedLength(buf, bufSize, offset, n);
+    return len ? QByteArray(buf + offset + 1, len) : QByteArray();
 }
 
 QString readShortString(const char *buf, qsizetype bufSize, qsizetype offset, int n)
 {
-    return fromAnsi(readShortStringBytes(buf, bufSize, offset, n));
+    // Decoded where it lies: a folder load reads a dozen of these per record.
+    const qsizetype len = storedLength(buf, bufSize, offset, n);
+    return len ? fromAnsi(buf + offset + 1, len) : QString();
+}
+
+bool shortStringIs(const char *buf, qsizetype offset, int n, const char *text)
+{
+    const size_t len = std::strlen(text);
+    return len <= size_t(n) && static_cast<unsigned char>(buf[offset]) == len
+        && std::memcmp(buf + offset + 1, text, len) == 0;
 }
 
 void writeShortString(QByteArray &buf, qsizetype offset, int n, const QString &value)

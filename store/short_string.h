@@ -24,6 +24,10 @@ inline QString readShortString(const QByteArray &buf, qsizetype offset, int n)
 // bytes rather than text.
 QByteArray readShortStringBytes(const char *buf, qsizetype bufSize, qsizetype offset, int n);
 
+// Whether string[n] at offset holds exactly text (ASCII). buf must hold the
+// whole field.
+bool shortStringIs(const char *buf, qsizetype offset, int n, const char *text);
+
 // Writes value as string[n] at offset: converted to Windows-1252, cut to n
 // characters, spare bytes zeroed. The buffer grows (zero-filled) when the
 // field would not fit.

@@ -62,9 +62,14 @@ int runWho(const Options &opts, FILE *out, FILE *err)
     setServer(cli, opts);
     if (!loadUsersReadOnly(cli))
         return ExitFailure;
+    QStringList names;
+    names.reserve(qsizetype(cli.dir.UsersArr.size()));
     for (const TUserRec &u : cli.dir.UsersArr)
-        if (UserLoggedIn(cli.ws, u.UserName))
-            printLine(out, JsonLine().str("name", u.UserName).text());
+        names.append(u.UserName);
+    const std::vector<bool> in = UsersLoggedIn(cli.ws, names);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (in[size_t(i)])
+            printLine(out, JsonLine().str("name", names[i]).text());
     return cli.exitCode();
 }
 

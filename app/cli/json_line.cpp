@@ -2,13 +2,20 @@
 
 namespace nv::cli {
 
-QString jsonString(const QString &s)
+namespace {
+
+// Appends s as a JSON string. Most texts need no escape and go in at once.
+void appendJsonString(QString &out, QStringView s)
 {
-    QString out;
-    out.reserve(s.size() + 2);
     out += QLatin1Char('"');
-    for (QChar c : s) {
-        switch (c.unicode()) {
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out += s.mid(plain, i - plain);
+        plain = i + 1;
+        switch (c) {
         case '"': out += QStringLiteral("\\\""); break;
         case '\\': out += QStringLiteral("\\\\"); break;
         case '\n': out += QStringLiteral("\\n"); break;
@@ -16,43 +23,64 @@ QString jsonString(const QString &s)
         case '\t': out += QStringLiteral("\\t"); break;
         case '\b': out += QStringLiteral("\\b"); break;
         case '\f': out += QStringLiteral("\\f"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+        default: out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
         }
     }
+    out += s.mid(plain);
     out += QLatin1Char('"');
+}
+
+} // namespace
+
+QString jsonString(const QString &s)
+{
+    QString out;
+    out.reserve(s.size() + 2);
+    appendJsonString(out, s);
     return out;
 }
 
-JsonLine &JsonLine::str(const char *key, const QString &value)
+void JsonLine::key(const char *key)
 {
-    m_fields.append(jsonString(QString::fromLatin1(key)) + QStringLiteral(": ") + jsonString(value));
+    // Keys are the commands' own names, plain ASCII: nothing to escape.
+    if (m_text.size() > 1)
+        m_text += QStringLiteral(", ");
+    m_text += QLatin1Char('"');
+    m_text += QLatin1String(key);
+    m_text += QStringLiteral("\": ");
+}
+
+JsonLine &JsonLine::str(const char *k, const QString &value)
+{
+    key(k);
+    appendJsonString(m_text, value);
     return *this;
 }
 
-JsonLine &JsonLine::num(const char *key, qint64 value)
+JsonLine &JsonLine::num(const char *k, qint64 value)
 {
-    m_fields.append(jsonString(QString::fromLatin1(key)) + QStringLiteral(": ") + QString::number(value));
+    key(k);
+    m_text += QString::number(value);
     return *this;
 }
 
-JsonLine &JsonLine::boolean(const char *key, bool value)
+JsonLine &JsonLine::boolean(const char *k, bool value)
 {
-    m_fields.append(jsonString(QString::fromLatin1(key)) + QStringLiteral(": ")
-                    + (value ? QStringLiteral("true") : QStringLiteral("false")));
+    key(k);
+    m_text += value ? QStringLiteral("true") : QStringLiteral("false");
     return *this;
 }
 
-JsonLine &JsonLine::list(const char *key, const QStringList &values)
+JsonLine &JsonLine::list(const char *k, const QStringList &values)
 {
-    QStringList items;
-    for (const QString &v : values)
-        items.append(jsonString(v));
-    m_fields.append(jsonString(QString::fromLatin1(key)) + QStringLiteral(": [") + items.join(QStringLiteral(", ")) +
-                    QLatin1Char(']'));
+    key(k);
+    m_text += QLatin1Char('[');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            m_text += QStringLiteral(", ");
+        appendJsonString(m_text, values[i]);
+    }
+    m_text += QLatin1Char(']');
     return *this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One JSON object per line, fields in the order they are added.
+// One JSON object per line, fields in the order they are added. Keys are
+// plain ASCII names.
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +12,12 @@ public:
     JsonLine &num(const char *key, qint64 value);
     JsonLine &boolean(const char *key, bool value);
     JsonLine &list(const char *key, const QStringList &values);
-    QString text() const { return QLatin1Char('{') + m_fields.join(QStringLiteral(", ")) + QLatin1Char('}'); }
+    QString text() const { return m_text + QLatin1Char('}'); }
 
 private:
-    QStringList m_fields;
+    // Opens the next field: what comes before its key, then the key.
+    void key(const char *key);
+    QString m_text = QStringLiteral("{");
 };
 
 QString jsonString(const QString &s);

@@ -1,4 +1,5 @@
 // The read-only commands of norvane-cli: users, groups, who, queue, folder.
+#include "app/cli/json_line.h"
 #include "support/cli_runner.h"
 #include "support/record_builder.h"
 
@@ -206,4 +207,26 @@ TEST_F(CliReadTest, AQueueOfAWildcardNameListsNobodysMessages)
         EXPECT_EQ(r.rc, 0) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(JsonLine, EscapesWhatJsonMustAndKeepsTheRestAsItIs)
+{
+    struct Case {
+        QString in;
+        const char *out;
+    };
+    const Case cases[] = {
+        {QString(), "\"\""},
+        {QStringLiteral("plain"), "\"plain\""},
+        {QStringLiteral("a\"b\\c"), "\"a\\\"b\\\\c\""},
+        {QStringLiteral("\r\n\t\b\f"), "\"\\r\\n\\t\\b\\f\""},
+        {QString(QChar(0x01)) + QStringLiteral("x") + QChar(0x1f), "\"\\u0001x\\u001f\""},
+        {QString::fromUtf8("W\xc3\xa9lt\x7f"), "\"W\xc3\xa9lt\x7f\""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nv::cli::jsonString(c.in).toUtf8(), QByteArray(c.out)) << c.out;
+    EXPECT_EQ(nv::cli::JsonLine().str("name", QStringLiteral("A\"B")).num("n", -3).list("to", {"x", "y\n"}).text(),
+              QStringLiteral("{\"name\": \"A\\\"B\", \"n\": -3, \"to\": [\"x\", \"y\\n\"]}"));
+    EXPECT_EQ(nv::cli::JsonLine().list("to", {}).text(), QStringLiteral("{\"to\": []}"));
+    EXPECT_EQ(nv::cli::JsonLine().text(), QStringLiteral("{}"));
 }

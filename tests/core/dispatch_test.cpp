@@ -415,9 +415,13 @@ TEST_F(DispatchTest, ASendCostsOneSyncForTheQueueAndOneForTheOutboxWhateverItsSi
         QStringList to, cc;
         int recipients;
     };
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << QStringLiteral("U%1").arg(i);
     const Case cases[] = {
         {{"DAVE"}, {}, 1},
         {{"DAVE", "(g)SALES", "ERIN"}, {"FRANK"}, 6},
+        {hundred, {}, 100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.recipients);
@@ -430,6 +434,41 @@ TEST_F(DispatchTest, ASendCostsOneSyncForTheQueueAndOneForTheOutboxWhateverItsSi
         EXPECT_EQ(st.files.syncfsCalls, 2);
         EXPECT_EQ(st.files.fsyncs, 0) << "syncfs() reports every file's write-back error";
     }
+}
+
+TEST_F(DispatchTest, EachRecipientCostsItsTwoFilesAndNoMoreCalls)
+{
+    // Per recipient: the text file and the info file created and written,
+    // the link and the removal of the temporary name; the free numbers come
+    // from one listing of the queue for all recipients. Nothing walks the
+    // path to the queue again.
+    struct Calls {
+        int opens, writes, closes, lstats, stats, fstats, links, unlinks, fsyncs, syncfs;
+    };
+    auto sendTo = [&](int recipients) {
+        QDir(queueDir()).removeRecursively();
+        QDir().mkpath(queueDir());
+        QStringList to;
+        for (int i = 0; i < recipients; ++i)
+            to << QStringLiteral("U%1").arg(i);
+        st.ws.settings.UseOutBox = false;
+        st.files.resetCounts();
+        EXPECT_EQ(send(kMultiRecipientCaller, to), DispatchResult::Yes);
+        EXPECT_EQ(names(queueDir(), QStringLiteral("*.m*")).size(), recipients);
+        const FaultyFiles &f = st.files;
+        return Calls{f.opens, f.writes, f.closes, f.lstats, f.stats, f.fstats, f.links, f.unlinks, f.fsyncs,
+                     f.syncfsCalls};
+    };
+    const Calls ten = sendTo(10), twenty = sendTo(20);
+    auto perRecipient = [&](int Calls::*c) { return (twenty.*c - ten.*c) / 10.0; };
+    EXPECT_EQ(perRecipient(&Calls::opens), 2);
+    EXPECT_EQ(perRecipient(&Calls::writes), 2);
+    EXPECT_EQ(perRecipient(&Calls::closes), 2);
+    EXPECT_EQ(perRecipient(&Calls::lstats), 0);
+    EXPECT_EQ(perRecipient(&Calls::stats) + perRecipient(&Calls::fstats), 0);
+    EXPECT_EQ(perRecipient(&Calls::links), 1);
+    EXPECT_EQ(perRecipient(&Calls::unlinks), 1);
+    EXPECT_EQ(perRecipient(&Calls::fsyncs) + perRecipient(&Calls::syncfs), 0);
 }
 
 TEST_F(DispatchTest, QueueFileThatCannotBeMadeDurableIsNeverPublished)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace nv;
@@ -238,6 +239,24 @@ TEST_F(FoldersTest, LoadShowsNewestFirstWithTheFirstLineOfEachText)
     EXPECT_EQ(shown.MsgTexts, (QStringList{"Short", "", QString(80, QLatin1Char('x'))}));
     EXPECT_EQ(shown.Msgs[0].TextFileName, "2.tms"); // only the file-name part is kept
     EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+TEST_F(FoldersTest, LoadReadsTheFolderFileOnceAndOfEachTextOnlyItsPreview)
+{
+    const QByteArray longText = QByteArray(100, 'y') + "\r\n" + QByteArray(50000, 'z');
+    put(inMailbox("1.tms"), longText);
+    put(inMailbox("2.tms"), "Short\r\n");
+    const QByteArray folder = rec("ANN", "2008/02/24 09:05:00", "1.tms") + rec("CARL", "2008/12/01 17:30:00", "2.tms");
+    put(inMailbox("WORK.mbx"), folder);
+    for (const char *f : {"/WORK.mbx", "/1.tms", "/2.tms"})
+        st.files.watch(f);
+    st.files.resetCounts();
+    load("WORK");
+    EXPECT_EQ(shown.MsgTexts, (QStringList{"Short", QString(80, QLatin1Char('y'))}));
+    for (const char *f : {"/WORK.mbx", "/1.tms", "/2.tms"})
+        EXPECT_EQ(st.files.opensOf(f), 1) << f;
+    EXPECT_EQ(st.files.reads, 3) << "each file in one read";
+    EXPECT_EQ(st.files.bytesRead, folder.size() + kMsgTextPreviewLen + 1 + 7) << "no more of a text than its preview";
 }
 
 TEST_F(FoldersTest, LoadOfNothingToShow)
@@ -474,24 +493,11 @@ TEST_F(FoldersTest, LoadMsgText)
 
 // ---- order
 
-namespace {
-
-// The older clients' exchange sort, as they run it on the stored times.
-std::vector<int> exchangeSorted(const std::vector<QByteArray> &keys)
+TEST(FolderOrder, NewestFirstAndEqualTimesKeepTheirOrderInTheFile)
 {
-    std::vector<int> idx(keys.size());
-    std::iota(idx.begin(), idx.end(), 0);
-    for (int b = int(keys.size()) - 1; b >= 1; --b)
-        for (int i = b - 1; i >= 0; --i)
-            if (keys[size_t(idx[size_t(b)])] > keys[size_t(idx[size_t(i)])])
-                std::swap(idx[size_t(b)], idx[size_t(i)]);
-    return idx;
-}
-
-} // namespace
-
-TEST(FolderOrder, EqualTimesEndWhereTheExchangeSortLeavesThem)
-{
+    // Where the older clients' exchange sort would have swapped equal times.
+    EXPECT_EQ(NewestFirstOrder({"2008/01/01 10:00:00", "2008/01/02 10:00:00", "2008/01/02 10:00:00"}),
+              (std::vector<int>{1, 2, 0}));
     std::mt19937 gen(7);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
@@ -500,7 +506,19 @@ TEST(FolderOrder, EqualTimesEndWhereTheExchangeSortLeavesThem)
         std::vector<QByteArray> keys;
         for (int i = 0; i < n; ++i)
             keys.push_back("2008/01/0" + QByteArray::number(1 + int(gen() % unsigned(distinct))) + " 10:00:00");
-        EXPECT_EQ(NewestFirstOrder(keys), exchangeSorted(keys)) << "round " << round;
+        const std::vector<int> order = NewestFirstOrder(keys);
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted.size(), keys.size());
+        for (size_t k = 0; k < sorted.size(); ++k)
+            ASSERT_EQ(sorted[k], int(k)) << "every record once";
+        for (size_t k = 1; k < order.size(); ++k) {
+            const QByteArray &prev = keys[size_t(order[k - 1])], &cur = keys[size_t(order[k])];
+            EXPECT_GE(prev, cur) << "newest first at " << k;
+            if (prev == cur) {
+                EXPECT_LT(order[k - 1], order[k]) << "equal times in file order at " << k;
+            }
+        }
     }
     // A shorter time that is a prefix of a longer one counts as older.
     EXPECT_EQ(NewestFirstOrder({"2008/01/01", "2008/01/01 10:00:00"}), (std::vector<int>{1, 0}));

@@ -152,10 +152,10 @@ TEST_F(NewMsgsTest, AtMost255RowsQueueFirst)
     }
 }
 
-TEST_F(NewMsgsTest, EqualTimesKeepTheOrderTheExchangeSortLeaves)
+TEST_F(NewMsgsTest, NewestFirstAndEqualTimesKeepTheirOrder)
 {
-    // Queue rows come before read-inbox rows; the exchange sort moves the
-    // newest to the front and swaps the equal ones through it.
+    // Queue rows come before read-inbox rows; the newest goes to the front
+    // and the equal ones keep their order.
     Msg a;
     a.from = "A";
     a.sentAt = "2008/02/24 09:00:00";

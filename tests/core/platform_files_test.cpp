@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -444,7 +445,7 @@ TEST_F(FilesTest, AWholeFileIsReadWithOneReadOfItsSize)
     EXPECT_EQ(files.readAll(path("NOTES.mbx")).value_or(""), big);
     EXPECT_EQ(files.opens, 1);
     EXPECT_EQ(files.fstats, 1);
-    EXPECT_EQ(files.reads, 2) << "the data, then the end";
+    EXPECT_EQ(files.reads, 1) << "all that fstat() promised is the end";
     EXPECT_EQ(files.closes, 1);
 }
 
@@ -603,6 +604,39 @@ TEST_F(FilesTest, NothingBelowAShareRootIsFollowed)
     EXPECT_FALSE(QFile::exists(path("net/queue/taken")));
 }
 
+// ---- a directory held open
+
+TEST_F(FilesTest, AHeldDirectoryIsReachedThroughItsDescriptorWithoutWalkingThePath)
+{
+    privateFile();
+    QDir().mkpath(path("net/queue"));
+    const QString root = path("net"), queue = path("net/queue");
+    files.setShareRoots([root] { return QStringList{root}; });
+    {
+        nv::HeldDir held(files, queue);
+        ASSERT_TRUE(held.isHeld());
+        files.resetCounts();
+        EXPECT_EQ(files.createExclusive(queue + "/1.tms", "text"), PublishResult::Published);
+        EXPECT_TRUE(files.exists(queue + "/1.tms"));
+        EXPECT_EQ(files.lstats, 1) << "the name itself; no directory on the way";
+
+        // Someone swaps the directory for a link meanwhile: what is held stays.
+        ASSERT_TRUE(QDir().rename(queue, path("net/moved")));
+        link(path("private"), queue);
+        EXPECT_EQ(files.createExclusive(queue + "/2.tms", "text"), PublishResult::Published);
+        EXPECT_EQ(files.readAll(queue + "/1.tms").value_or(""), "text");
+        // Faults are injected as before: the hooks see the whole path.
+        files.failPathContaining = "/3.tms";
+        EXPECT_EQ(files.createExclusive(queue + "/3.tms", "text"), PublishResult::Failed);
+        files.failPathContaining.clear();
+    }
+    EXPECT_EQ(QDir(path("net/moved")).entryList(QDir::Files), QStringList({"1.tms", "2.tms"}));
+    EXPECT_EQ(QDir(path("private")).entryList(QDir::Files), QStringList{"secret"});
+    // Let go of: the path is walked again, and the link is refused.
+    EXPECT_NE(files.createExclusive(queue + "/4.tms", "text"), PublishResult::Published);
+    EXPECT_EQ(QDir(path("private")).entryList(QDir::Files), QStringList{"secret"});
+}
+
 // ---- the presence stamp
 
 TEST_F(FilesTest, TouchSetsTheTimeWithoutWriting)
@@ -613,7 +647,8 @@ TEST_F(FilesTest, TouchSetsTheTimeWithoutWriting)
     EXPECT_TRUE(files.touch(path("ANN.dat"), "XX"));
     EXPECT_EQ(slurp(path("ANN.dat")), "XX from an older client");
     EXPECT_GT(mtimeOf(path("ANN.dat")), 1000000000);
-    EXPECT_EQ(files.futimenses, 1);
+    EXPECT_EQ(files.utimenses, 1);
+    EXPECT_EQ(files.opens, 0) << "not even opened";
     EXPECT_EQ(files.writes, 0);
     EXPECT_EQ(files.ftruncates, 0);
     EXPECT_EQ(files.fsyncs + files.syncfsCalls, 0);
@@ -645,7 +680,35 @@ TEST_F(FilesTest, TouchRefusesWhatIsNotARegularFile)
     EXPECT_EQ(slurp(secret), "secret");
     EXPECT_EQ(mtimeOf(secret), 1000000000);
     EXPECT_FALSE(QFile::exists(path("nowhere")));
-    EXPECT_EQ(files.futimenses, 0);
+    EXPECT_EQ(files.utimenses, 0);
+}
+
+TEST_F(FilesTest, ALinkSwappedInJustBeforeTheStampHasOnlyItsOwnTimeMoved)
+{
+    // The file is looked at, then a stranger puts a link in its place
+    // before its time is set.
+    class Swapping : public FaultyFiles {
+    public:
+        std::function<void()> beforeUtimens;
+
+    protected:
+        int sysUtimens(const QByteArray &path) override
+        {
+            if (beforeUtimens)
+                std::exchange(beforeUtimens, nullptr)();
+            return FaultyFiles::sysUtimens(path);
+        }
+    } swapping;
+    const QString secret = privateFile();
+    put(path("ANN.dat"), "XX");
+    swapping.beforeUtimens = [&] {
+        ASSERT_TRUE(QFile::remove(path("ANN.dat")));
+        link(secret, path("ANN.dat"));
+    };
+    swapping.touch(path("ANN.dat"), "XX");
+    EXPECT_FALSE(swapping.beforeUtimens) << "the swap came in between";
+    EXPECT_EQ(mtimeOf(secret), 1000000000);
+    EXPECT_EQ(slurp(secret), "secret");
 }
 
 TEST_F(FilesTest, InPlaceWritesNeverGoThroughALink)

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 class PollTest : public ::testing::Test {
@@ -130,4 +133,108 @@ TEST_F(PollTest, AQueueFileThatFailsToReadIsReportedStillCountsAndStays)
     QFile f(info);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), 932) << "the poll never removes what it could not read";
+}
+
+// ---- the watched poll
+
+namespace {
+
+class WatchedPollTest : public PollTest {
+protected:
+    // Now, on the workstation's clock, is a round time near the real one,
+    // so that the queue's time can be set around it.
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000;
+    nv::QueueWatch watch;
+
+    void SetUp() override
+    {
+        PollTest::SetUp();
+        st.clock.set(QDateTime::fromMSecsSinceEpoch(nowMs));
+    }
+    // The queue directory's time, as a change at that moment leaves it.
+    void queueTime(qint64 ms)
+    {
+        const struct timespec t[2] = {{time_t(ms / 1000), long(ms % 1000) * 1000000},
+                                      {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tmp.filePath("net/queue")).constData(), t, 0), 0);
+    }
+    // A message that arrives without moving the queue's time: another
+    // change in the same tick as the one the last poll saw.
+    void arriveUnseen(const char *name, qint64 queueMs)
+    {
+        queue(name, 2);
+        queueTime(queueMs);
+    }
+    nv::PollResult poll(bool forced = false) { return nv::CheckForMsgs(st.ws, forced, watch); }
+};
+
+} // namespace
+
+TEST_F(WatchedPollTest, NothingNewReadsOnlyTheQueuesTimeAndAnswersAsBefore)
+{
+    queue("BOB.m01", 1);
+    queueTime(nowMs - 3600000);
+    st.ui.minimized = true;
+    st.ws.settings.AutoPopUp = false;
+    EXPECT_TRUE(poll().show) << "urgent";
+    st.files.resetCounts();
+    const nv::PollResult again = poll();
+    EXPECT_TRUE(again.found);
+    EXPECT_TRUE(again.show) << "still urgent, from the last listing";
+    EXPECT_EQ(st.files.getdents, 0) << "the queue is not listed";
+    EXPECT_EQ(st.files.reads, 0) << "nor its files read";
+    EXPECT_TRUE(QFile::exists(tmp.filePath("net/activity/BOB.dat"))) << "presence is stamped all the same";
+}
+
+TEST_F(WatchedPollTest, AChangeOfTheQueuesTimeIsListed)
+{
+    queueTime(nowMs - 3600000);
+    EXPECT_FALSE(poll().found);
+    queue("BOB.m01", 2); // a real change: the time moves on
+    EXPECT_TRUE(poll().found);
+    QFile::remove(tmp.filePath("net/queue/BOB.m01"));
+    queueTime(nowMs - 1800000); // taken away by the Message Inbox
+    EXPECT_FALSE(poll().found);
+}
+
+TEST_F(WatchedPollTest, ATimeWithinTheGranularityOfTheListingIsNotTrusted)
+{
+    struct Case {
+        const char *what;
+        qint64 queueAge;   // how long before the listing the queue last changed
+        qint64 later;      // when the next poll comes
+        bool forced, found;
+    };
+    // The queue's times below are whole seconds (a disk that may keep 2 s)
+    // or have a fraction (a finer one).
+    const Case cases[] = {
+        {"changed in the tick of the listing", 1000, 10000, false, true},
+        {"changed at the granularity", nv::QueueWatch::kCoarseGranularityMs, 10000, false, true},
+        {"changed well before: trusted", 10000, 10000, false, false},
+        {"a fine time, changed within its tick", nv::QueueWatch::kFineGranularityMs - 5, 10000, false, true},
+        {"a fine time, changed a moment before: trusted", 1500, 10000, false, false},
+        {"trusted, but a minute has gone", 10000, nv::QueueWatch::kListEveryMs, false, true},
+        {"trusted, but the clock went back", 10000, -1000, false, true},
+        {"trusted, but asked for", 10000, 10000, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(tmp.filePath("net/queue/BOB.m01"));
+        watch = nv::QueueWatch();
+        st.clock.set(QDateTime::fromMSecsSinceEpoch(nowMs));
+        queueTime(nowMs - c.queueAge);
+        ASSERT_FALSE(poll().found);
+        arriveUnseen("BOB.m01", nowMs - c.queueAge);
+        st.clock.set(QDateTime::fromMSecsSinceEpoch(nowMs + c.later));
+        EXPECT_EQ(poll(c.forced).found, c.found);
+    }
+}
+
+TEST_F(WatchedPollTest, AnotherUserOrQueueIsListedAfresh)
+{
+    queueTime(nowMs - 3600000);
+    EXPECT_FALSE(poll().found);
+    arriveUnseen("ANN.m01", nowMs - 3600000);
+    st.ws.settings.UserName = "ANN";
+    EXPECT_TRUE(poll().found);
 }

@@ -148,14 +148,39 @@ TEST_F(PresenceTest, ManyUsersAtOnceAgreeWithOneAtATime)
     stampAt("BOB", at(24, 10, 4, 59));   // in
     stampAt("CAROL", at(24, 10, 3, 10)); // out: two minutes
     stampAt("dave", at(24, 10, 5, 0));   // in, as DAVE too: the file servers match names ignoring case
+    stampAt("HANK", at(25, 10, 5, 0));   // out: a day ahead is a wrong clock
     QDir().mkpath(tmp.filePath("net/activity/ERIC.dat")); // a directory is no stamp
     ASSERT_TRUE(QFile::link(tmp.filePath("net/activity/BOB.dat"), tmp.filePath("net/activity/FRED.dat"))); // nor a link
-    const QStringList users = {"BOB", "CAROL", "dave", "DAVE", "ERIC", "FRED", "GINA", "../activity/BOB", "B*"};
-    QSet<QString> one;
+    const QStringList users = {"BOB", "CAROL", "dave", "DAVE", "ERIC", "FRED", "GINA", "../activity/BOB", "B*", "HANK"};
+    std::vector<bool> one;
     for (const QString &u : users)
-        if (nv::UserLoggedIn(st.ws, u) || (u == "DAVE" && nv::UserLoggedIn(st.ws, "dave")))
-            one.insert(u);
+        one.push_back(nv::UserLoggedIn(st.ws, u) || (u == "DAVE" && nv::UserLoggedIn(st.ws, "dave")));
     EXPECT_EQ(nv::UsersLoggedIn(st.ws, users), one);
-    EXPECT_EQ(one, (QSet<QString>{"BOB", "dave", "DAVE"}));
+    EXPECT_EQ(one, (std::vector<bool>{true, false, true, true, false, false, false, false, false, false}));
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+TEST_F(PresenceTest, ManyUsersAnswerAsEachOneAndTheDirectoryIsLookedUpOnce)
+{
+    const QDateTime now = at(24, 10, 5, 30);
+    st.clock.set(now);
+    stampAt("ANN", at(24, 10, 4, 59));
+    stampAt("BOB", at(24, 10, 3, 10));
+    stampAt("CARL", at(24, 10, 5, 0));
+    stampAt("DORA", at(24, 10, 6, 0));  // a server clock a little ahead
+    stampAt("B*", at(24, 10, 5, 0));
+    QDir().mkdir(tmp.filePath("net/activity/EVE.dat")); // not a file
+    ASSERT_TRUE(QFile::link(tmp.filePath("net/activity/ANN.dat"), tmp.filePath("net/activity/FRED.dat")));
+    const QStringList users = {"ANN", "BOB", "CARL", "DORA", "EVE", "FRED", "GUS", "B*", "../net/activity/ANN", ""};
+    const std::vector<bool> expected = {true, false, true, true, false, false, false, false, false, false};
+
+    EXPECT_EQ(nv::UsersLoggedIn(st.ws, users), expected);
+    // Users who all have their stamp: no listing.
+    st.files.resetCounts();
+    EXPECT_EQ(nv::UsersLoggedIn(st.ws, {"ANN", "BOB", "CARL", "DORA"}), (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(st.files.lstats + st.files.stats, 3 + 4) << "the directory once checked and opened, then one look "
+                                                          "per name";
+    for (qsizetype i = 0; i < users.size(); ++i)
+        EXPECT_EQ(nv::UserLoggedIn(st.ws, users[i]), expected[size_t(i)]) << users[i].toStdString();
     EXPECT_TRUE(st.ui.boxes.empty());
 }

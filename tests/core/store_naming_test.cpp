@@ -197,6 +197,26 @@ TEST_F(QueueTest, NamesThatDifferOnlyInCaseShareTheirNumbers)
     EXPECT_EQ(listing(tmp.path()).size(), 99) << "never more than 99 waiting";
 }
 
+TEST_F(QueueTest, ASendToManyTakesTheNumbersFromOneListingAsEachSearchWould)
+{
+    // The first recipient is searched alone; the second's question lists
+    // the queue once for everyone after it, letter case ignored as before.
+    present("bob", {1, 2});
+    present("Bob", {4});
+    present("carol", {1});
+    present("ANNE", {1}); // not ANN's
+    QueueNumbers numbers(files, tmp.path());
+    const QStringList users = {"DAVE", "BOB", "CAROL", "ANN", "EVE"};
+    const QStringList expected = {"DAVE.m01", "BOB.m03", "CAROL.m02", "ANN.m01", "EVE.m01"};
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        SCOPED_TRACE(users[i].toStdString());
+        PreparedInfoFile prepared;
+        ASSERT_EQ(PrepareQueueInfoFile(files, tmp.path(), users[i], sampleRec(), Sync::Now, &prepared, &numbers).status,
+                  QueuePublish::Published);
+        EXPECT_EQ(PublishQueueInfoFile(files, tmp.path(), prepared).path, q(expected[i]));
+    }
+}
+
 TEST_F(QueueTest, FullQueueGivesEmpty)
 {
     for (int n = 1; n <= 99; ++n)

@@ -64,14 +64,14 @@ public:
 
     // Calls made.
     int opens = 0, reads = 0, writes = 0, fstats = 0, stats = 0, lstats = 0, getdents = 0, fstatfses = 0, closes = 0;
-    int fsyncs = 0, syncfsCalls = 0, renames = 0, links = 0, unlinks = 0, mkdirs = 0, rmdirs = 0, futimenses = 0,
+    int fsyncs = 0, syncfsCalls = 0, renames = 0, links = 0, unlinks = 0, mkdirs = 0, rmdirs = 0, utimenses = 0,
         fchmods = 0, ftruncates = 0, sleeps = 0;
     long long bytesRead = 0; // what the reads gave back
 
     void resetCounts()
     {
         opens = reads = writes = fstats = stats = lstats = getdents = fstatfses = closes = 0;
-        fsyncs = syncfsCalls = renames = links = unlinks = mkdirs = rmdirs = futimenses = fchmods = ftruncates = sleeps =
+        fsyncs = syncfsCalls = renames = links = unlinks = mkdirs = rmdirs = utimenses = fchmods = ftruncates = sleeps =
             0;
         bytesRead = 0;
         m_opened.clear();
@@ -257,10 +257,10 @@ protected:
         ++rmdirs;
         return nv::Files::sysRmdir(path);
     }
-    int sysFutimens(int fd) override
+    int sysUtimens(const QByteArray &path) override
     {
-        ++futimenses;
-        return nv::Files::sysFutimens(fd);
+        ++utimenses;
+        return nv::Files::sysUtimens(path);
     }
     int sysFchmod(int fd, int mode) override
     {

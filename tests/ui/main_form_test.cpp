@@ -31,6 +31,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 void put(const QString &path, const QByteArray &data)
@@ -422,6 +425,27 @@ TEST_F(MainFormTest, MinimizedWithoutPopUpFlashesInstead)
     EXPECT_EQ(form->Timer2->interval(), 1000);
     form->Timer2Timer();
     EXPECT_EQ(st.ui.flashCalls, 1);
+}
+
+TEST_F(MainFormTest, TheTimersPollListsTheQueueOnlyWhenItsTimeMoves)
+{
+    writeSettings();
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000;
+    st.clock.set(QDateTime::fromMSecsSinceEpoch(nowMs));
+    make().runStartUp();
+    int opened = 0;
+    form->setMessageInboxOpener([&] { ++opened; });
+    const struct timespec anHourAgo[2] = {{time_t(nowMs / 1000 - 3600), 0}, {time_t(nowMs / 1000 - 3600), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tmp.filePath("net/queue")).constData(), anHourAgo, 0), 0);
+    form->Timer1Timer();
+    st.files.resetCounts();
+    form->Timer1Timer();
+    EXPECT_EQ(st.files.getdents, 0) << "nothing new: the queue's time only";
+
+    put(tmp.filePath("net/queue/ANN.m01"), record("BOB", "2008/02/24 09:05:00", 2, "7.tms"));
+    form->Timer1Timer();
+    EXPECT_GT(st.files.getdents, 0);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(MainFormTest, DeletingMovesToDeletedAndKeepsTheRowInRange)
