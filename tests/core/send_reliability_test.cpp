@@ -312,9 +312,11 @@ TEST_F(SendReliabilityTest, KilledSenderNeverLeavesAHalfMessage)
         const KillPoint p = killAfter(delay);
         ++landed[p];
         ++kills;
+        // A kill after the whole send bounds the queue step too: the timed
+        // send may have been slower than the ones killed.
         if (p == KillPoint::BeforeQueueStep)
             lastBefore = std::max(lastBefore, delay);
-        else if (p != KillPoint::AfterOutbox)
+        else
             firstServed = std::min(firstServed, delay);
         if (p != KillPoint::AfterOutbox)
             lastUnfinished = std::max(lastUnfinished, delay);
