@@ -1,5 +1,6 @@
 #include "app/cli/cli.h"
 
+#include "app/cli/cli_docs.h"
 #include "app/cli/commands.h"
 
 #include "mainwin/settings.h"
@@ -25,6 +26,7 @@ QString usageText()
         "  norvane-cli users  --server DIR\n"
         "  norvane-cli groups --server DIR\n"
         "  norvane-cli who    --server DIR\n"
+        "  norvane-cli watch  --server DIR --user USER\n"
         "  norvane-cli --help | --version\n"
         "\n"
         "NAMES are separated by \";\"; a group is written (g)NAME.\n");
@@ -40,7 +42,8 @@ int usageError(FILE *err, const QString &reason)
 const QList<CommandSpec> &commands()
 {
     static const QList<CommandSpec> list = {sendCommand(),   queueCommand(),  folderCommand(),
-                                            usersCommand(),  groupsCommand(), whoCommand()};
+                                            usersCommand(),  groupsCommand(), whoCommand(),
+                                            watchCommand()};
     return list;
 }
 
@@ -50,8 +53,7 @@ int run(const QStringList &args, FILE *out, FILE *err)
         return usageError(err, QStringLiteral("no command given"));
     const QString &first = args.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        print(out, QStringLiteral("norvane-cli: the command-line companion of the Norvane messaging client.\n\n"));
-        print(out, usageText());
+        print(out, helpText());
         return ExitOk;
     }
     if (first == QLatin1String("--version")) {

@@ -10,5 +10,6 @@ CommandSpec folderCommand();
 CommandSpec usersCommand();
 CommandSpec groupsCommand();
 CommandSpec whoCommand();
+CommandSpec watchCommand();
 
 } // namespace nv::cli
