@@ -1,6 +1,7 @@
 #include "directory/users_and_groups.h"
 #include "mainwin/nv_main_form.h"
 #include "mainwin/qt_instance_channel.h"
+#include "mainwin/qt_tray.h"
 #include "mainwin/single_instance.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -9,12 +10,21 @@
 #include "platform/workstation.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(nv::message_texts::AppTitle);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop entry and the icon the desktop knows the program by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.norvane.Norvane"));
+    QIcon icon = QIcon::fromTheme(QStringLiteral("norvane"));
+    if (icon.isNull()) {
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/norvane-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
 
     nv::QtUi ui;
     nv::Files files;
@@ -37,12 +47,9 @@ int main(int argc, char **argv)
     {
         nv::TNvMainForm form(ws, dir);
         if (lock.held())
-            channel.listen([&form] {
-                if (form.isHidden() || form.isMinimized())
-                    form.showNormal();
-                form.raise();
-                form.activateWindow();
-            });
+            channel.listen([&form] { nv::bringWindowBack(&form); });
+        // Where the desktop has no tray, there is none.
+        const std::unique_ptr<nv::QtTray> tray = nv::QtTray::onSystemTray(form, ws);
         ui.setMainWindow(&form);
         form.show();
         rc = QApplication::exec();

@@ -1,0 +1,170 @@
+// The tray icon on a scripted surface: its count, its notification of
+// arrivals while the window is away, and its menu with the main window's
+// privilege rule.
+#include "directory/user_rec.h"
+#include "mainwin/main_texts.h"
+#include "mainwin/nv_main_form.h"
+#include "mainwin/qt_tray.h"
+#include "support/cli_runner.h"
+#include "support/workstation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace nv;
+
+namespace {
+
+struct ScriptedTray final : TraySurface {
+    QtTray *tray = nullptr;
+    QString toolTip;
+    TrayMenu menu;
+    std::vector<TrayNotice> notices;
+
+    void attach(QtTray *t) override { tray = t; }
+    void setToolTip(const QString &text) override { toolTip = text; }
+    void setMenu(const TrayMenu &m) override { menu = m; }
+    void notify(const TrayNotice &n) override { notices.push_back(n); }
+};
+
+class TrayTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString oldCwd = QDir::currentPath();
+    Station st;
+    std::unique_ptr<TNvMainForm> form;
+    std::unique_ptr<QtTray> tray;
+    ScriptedTray *surface = nullptr;
+
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath("config")));
+        QDir().mkpath(tmp.filePath("net/queue"));
+        QDir().mkpath(tmp.filePath("local/mailbox"));
+        QDir::setCurrent(tmp.path());
+        put("NV_CUSTOM.INI", "[Settings]\r\nINIFolder=" + QFile::encodeName(tmp.path()) + "\r\n");
+        put("NORVANE.INI", "[Settings]\r\nVersion=3.0\r\nUserName=ANN\r\n[User-ANN]\r\nServerDir=" +
+                               QFile::encodeName(tmp.filePath("net")) + "\r\nLocalDir=" +
+                               QFile::encodeName(tmp.filePath("local")) + "\r\n");
+        QByteArray users;
+        for (const char *name : {"ANN", "BOB"}) {
+            TUserRec r;
+            r.UserName = name;
+            r.Privilege = "1";
+            r.UsePassword = "N";
+            users += encodeUserRec(r);
+        }
+        put("net/users.dat", users);
+        form = std::make_unique<TNvMainForm>(st.ws, st.dir);
+        form->runStartUp();
+        auto s = std::make_unique<ScriptedTray>();
+        surface = s.get();
+        tray = std::make_unique<QtTray>(*form, st.ws, std::move(s));
+    }
+    void TearDown() override
+    {
+        tray.reset();
+        form.reset();
+        QDir::setCurrent(oldCwd);
+    }
+    void put(const QString &name, const QByteArray &data)
+    {
+        QFile f(tmp.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    void send(const QString &text, bool urgent = false)
+    {
+        QFile body(tmp.filePath("body.txt"));
+        ASSERT_TRUE(body.open(QIODevice::WriteOnly));
+        body.write(text.toUtf8());
+        body.close();
+        QStringList args{"send", "--server", tmp.filePath("net"), "--from", "BOB", "--to", "ANN", "--body-file",
+                         tmp.filePath("body.txt")};
+        if (urgent)
+            args << "--urgent";
+        ASSERT_EQ(runCli(args).rc, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(TrayTest, TheTooltipCountsAndArrivalsAreNotifiedOnlyWhileTheWindowIsAway)
+{
+    EXPECT_EQ(surface->toolTip, "Norvane - ANN\nNo messages waiting");
+    form->show();
+    send("Lunch at noon?\nin the usual place");
+    send("Second one");
+    form->CheckForMsgs(false); // the window is in front: the Message Inbox opens, nothing is notified
+    EXPECT_EQ(st.ui.modalShown, std::vector<QString>{"NewMsgsForm"});
+    EXPECT_EQ(surface->toolTip, "Norvane - ANN\n2 messages waiting");
+    EXPECT_TRUE(surface->notices.empty());
+
+    st.ui.minimized = true;
+    send("Call the bank!", true);
+    form->CheckForMsgs(false);
+    EXPECT_EQ(surface->toolTip, "Norvane - ANN\n3 messages waiting");
+    ASSERT_EQ(surface->notices.size(), 1u) << "only the message that arrived";
+    EXPECT_EQ(surface->notices[0].title, "Urgent message from BOB");
+    EXPECT_EQ(surface->notices[0].body, "Call the bank!");
+    EXPECT_TRUE(surface->notices[0].urgent);
+
+    // Hidden counts as away too; a poll that finds nothing new says nothing.
+    st.ui.minimized = false;
+    form->hide();
+    form->CheckForMsgs(false);
+    EXPECT_EQ(surface->notices.size(), 1u);
+    send("Fourth");
+    form->CheckForMsgs(false);
+    ASSERT_EQ(surface->notices.size(), 2u);
+    EXPECT_EQ(surface->notices[1].title, "Message from BOB");
+    EXPECT_FALSE(surface->notices[1].urgent);
+
+    // Its click opens the Message Inbox over the window brought back.
+    st.ui.modalShown.clear();
+    tray->noticeClicked();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(st.ui.modalShown, std::vector<QString>{"NewMsgsForm"});
+}
+
+TEST_F(TrayTest, TheMenuCommandsAreTheMainWindowsWithItsPrivilegeRule)
+{
+    form->hide();
+    tray->menuAboutToShow();
+    EXPECT_TRUE(surface->menu.inbox && surface->menu.create && surface->menu.exit);
+
+    tray->command(TrayCommand::Create);
+    tray->command(TrayCommand::PhoneMsg);
+    EXPECT_EQ(st.ui.modalShown, (std::vector<QString>{"CreateMsgForm", "PhoneMsgForm"}));
+    EXPECT_TRUE(form->isVisible()) << "a command brings the window back";
+
+    tray->command(TrayCommand::Inbox);
+    EXPECT_EQ(st.ui.texts().back(), texts::InboxEmpty);
+
+    // A read-only user: Create and Phone Msg are off in the menu and do nothing.
+    st.ws.settings.Privilege = "2";
+    form->SetPrivileges();
+    tray->menuAboutToShow();
+    EXPECT_FALSE(surface->menu.create);
+    EXPECT_TRUE(surface->menu.inbox);
+    st.ui.modalShown.clear();
+    tray->command(TrayCommand::Create);
+    tray->command(TrayCommand::PhoneMsg);
+    EXPECT_TRUE(st.ui.modalShown.empty());
+
+    // Exit asks as the main window does; No keeps the program running.
+    st.ui.queueAnswer(MsgAnswer::No);
+    tray->command(TrayCommand::Exit);
+    EXPECT_EQ(st.ui.texts().back(), texts::ExitQuestion);
+    EXPECT_FALSE(form->isClosing());
+    EXPECT_TRUE(form->isVisible());
+
+    // A click on the icon brings a minimized window back.
+    form->showMinimized();
+    tray->clicked();
+    EXPECT_FALSE(form->isMinimized());
+}
