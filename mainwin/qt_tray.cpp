@@ -19,32 +19,43 @@ void bringWindowBack(QWidget *window)
     window->activateWindow();
 }
 
+QMenu *buildTrayMenu(QtTray *tray, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("TrayMenu"));
+    const auto add = [&](const QString &caption, const char *name, TrayCommand c) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, tray, [tray, c] { tray->command(c); });
+    };
+    add(texts::InboxCaption, "TrayInbox", TrayCommand::Inbox);
+    add(texts::CreateCaption, "TrayCreate", TrayCommand::Create);
+    add(texts::PhoneMsgCaption, "TrayPhoneMsg", TrayCommand::PhoneMsg);
+    menu->addSeparator();
+    add(texts::ExitCaption, "TrayExit", TrayCommand::Exit);
+    QObject::connect(menu, &QMenu::aboutToShow, tray, [tray] { tray->menuAboutToShow(); });
+    return menu;
+}
+
 namespace {
+
+void showTrayMenu(QMenu *menu, const TrayMenu &state)
+{
+    for (const auto &[name, on] : {std::pair{"TrayInbox", state.inbox}, std::pair{"TrayCreate", state.create},
+                                   std::pair{"TrayPhoneMsg", state.create}, std::pair{"TrayExit", state.exit}})
+        if (QAction *a = menu->findChild<QAction *>(QString::fromLatin1(name)))
+            a->setEnabled(on);
+}
 
 // The desktop's tray: a QSystemTrayIcon with the program's icon and menu.
 class SystemTraySurface final : public QObject, public TraySurface {
 public:
-    SystemTraySurface()
-    {
-        m_icon.setIcon(QApplication::windowIcon());
-        m_menu.setObjectName(QStringLiteral("TrayMenu"));
-        m_icon.setContextMenu(&m_menu);
-    }
+    SystemTraySurface() { m_icon.setIcon(QApplication::windowIcon()); }
 
     void attach(QtTray *tray) override
     {
-        const auto add = [&](const QString &caption, const char *name, TrayCommand c) {
-            QAction *a = m_menu.addAction(caption);
-            a->setObjectName(QString::fromLatin1(name));
-            connect(a, &QAction::triggered, tray, [tray, c] { tray->command(c); });
-            return a;
-        };
-        m_inbox = add(texts::InboxCaption, "TrayInbox", TrayCommand::Inbox);
-        m_create = add(texts::CreateCaption, "TrayCreate", TrayCommand::Create);
-        m_phone = add(texts::PhoneMsgCaption, "TrayPhoneMsg", TrayCommand::PhoneMsg);
-        m_menu.addSeparator();
-        m_exit = add(texts::ExitCaption, "TrayExit", TrayCommand::Exit);
-        connect(&m_menu, &QMenu::aboutToShow, tray, [tray] { tray->menuAboutToShow(); });
+        m_menu.reset(buildTrayMenu(tray));
+        m_icon.setContextMenu(m_menu.get());
         connect(&m_icon, &QSystemTrayIcon::activated, tray, [tray](QSystemTrayIcon::ActivationReason r) {
             if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
                 tray->clicked();
@@ -53,13 +64,7 @@ public:
         m_icon.show();
     }
     void setToolTip(const QString &text) override { m_icon.setToolTip(text); }
-    void setMenu(const TrayMenu &menu) override
-    {
-        m_inbox->setEnabled(menu.inbox);
-        m_create->setEnabled(menu.create);
-        m_phone->setEnabled(menu.create);
-        m_exit->setEnabled(menu.exit);
-    }
+    void setMenu(const TrayMenu &menu) override { showTrayMenu(m_menu.get(), menu); }
     void notify(const TrayNotice &n) override
     {
         m_icon.showMessage(n.title, n.body, n.urgent ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
@@ -67,8 +72,7 @@ public:
 
 private:
     QSystemTrayIcon m_icon;
-    QMenu m_menu;
-    QAction *m_inbox = nullptr, *m_create = nullptr, *m_phone = nullptr, *m_exit = nullptr;
+    std::unique_ptr<QMenu> m_menu;
 };
 
 } // namespace

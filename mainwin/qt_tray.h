@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QMenu;
 class QWidget;
 
 namespace nv {
@@ -25,6 +26,9 @@ void bringWindowBack(QWidget *window);
 enum class TrayCommand { Inbox, Create, PhoneMsg, Exit };
 
 class QtTray;
+
+// The tray's menu, its commands sent to tray.
+QMenu *buildTrayMenu(QtTray *tray, QWidget *parent = nullptr);
 
 class TraySurface {
 public:
