@@ -15,8 +15,13 @@ void bringWindowBack(QWidget *window)
 {
     if (window->isHidden() || window->isMinimized())
         window->showNormal();
+    // A window open over the main window stays over it and keeps the focus.
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front)
+        front = window;
     window->raise();
-    window->activateWindow();
+    front->raise();
+    front->activateWindow();
 }
 
 QMenu *buildTrayMenu(QtTray *tray, QWidget *parent)

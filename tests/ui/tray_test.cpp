@@ -8,6 +8,8 @@
 #include "support/cli_runner.h"
 #include "support/workstation.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,4 +169,23 @@ TEST_F(TrayTest, TheMenuCommandsAreTheMainWindowsWithItsPrivilegeRule)
     form->showMinimized();
     tray->clicked();
     EXPECT_FALSE(form->isMinimized());
+}
+
+TEST_F(TrayTest, WhileAWindowIsOpenOverTheMainWindowTheMenuDoesNothing)
+{
+    form->show();
+    QDialog open(form.get());
+    open.setModal(true);
+    open.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &open);
+    tray->menuAboutToShow();
+    EXPECT_FALSE(surface->menu.inbox || surface->menu.create || surface->menu.exit);
+    for (TrayCommand c : {TrayCommand::Inbox, TrayCommand::Create, TrayCommand::PhoneMsg, TrayCommand::Exit})
+        tray->command(c);
+    tray->noticeClicked();
+    EXPECT_TRUE(st.ui.modalShown.empty());
+    EXPECT_TRUE(st.ui.boxes.empty());
+    open.hide();
+    tray->menuAboutToShow();
+    EXPECT_TRUE(surface->menu.inbox && surface->menu.create && surface->menu.exit);
 }
