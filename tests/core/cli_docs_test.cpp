@@ -90,7 +90,7 @@ QStringList complete(const QString &script, const QStringList &words)
     return out;
 }
 
-TEST(CliDocs, BashCompletesCommandsOptionsAndTheNamesOfTheServerGiven)
+TEST(CliDocs, ShellsCompleteCommandsOptionsAndTheNamesOfTheServerGiven)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
         GTEST_SKIP() << "bash is not installed";
@@ -114,6 +114,21 @@ TEST(CliDocs, BashCompletesCommandsOptionsAndTheNamesOfTheServerGiven)
     EXPECT_EQ(complete(script, {"norvane-cli", "queue", "--server", net, "--user", "B"}), (QStringList{"BOB"}));
     // Without --server there are no names to offer.
     EXPECT_EQ(complete(script, {"norvane-cli", "send", "--from", ""}), QStringList());
+
+    // The zsh completion reads the names the same way.
+    const QString zsh = QStandardPaths::findExecutable(QStringLiteral("zsh"));
+    if (zsh.isEmpty())
+        GTEST_SKIP() << "zsh is not installed";
+    const QString zshScript = tmp.filePath("_norvane-cli");
+    put(zshScript, zshCompletion().toUtf8());
+    const ProcessRun syntax = runProcess(zsh, {"-n", zshScript});
+    EXPECT_EQ(syntax.exit.code, 0) << syntax.err.toStdString();
+    const QString cliDir = QFileInfo(QStringLiteral(NV_CLI_PATH)).absolutePath();
+    const ProcessRun names = runProcess(
+        zsh, {"-c", QStringLiteral("PATH='%1':$PATH; eval \"$(sed -n '/^_norvane_cli_list()/,/^}/p' '%2')\"; "
+                                   "_norvane_cli_list users '%3'; _norvane_cli_list groups '%3'")
+                        .arg(cliDir, zshScript, net)});
+    EXPECT_EQ(names.out, "ANN\nBOB\nSALES\n") << names.err.toStdString();
 }
 
 } // namespace
