@@ -17,14 +17,9 @@ int runQueue(const Options &opts, FILE *out, FILE *err)
 {
     CliContext cli(err);
     Workstation &ws = cli.ws;
-    ws.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
     const QString user = opts.value(QStringLiteral("--user"));
-    const QString queue = ws.queueDir();
-    if (!ws.files.isDir(queue)) {
-        cli.ui.error(texts::NetworkLost);
-        return ExitFailure;
-    }
-    if (!isQueueableUser(user))
+    const QString queue = openUserQueue(cli, opts);
+    if (queue.isEmpty())
         return cli.exitCode();
 
     struct Row {
@@ -35,12 +30,8 @@ int runQueue(const Options &opts, FILE *out, FILE *err)
     // Read as the Message Inbox window reads them; a file that cannot be
     // read is reported and left out.
     for (const QString &name : ws.files.find(queue, user + QStringLiteral(".m*"))) {
-        const auto info = ReadMsgInfo(ws, name);
-        if (!info)
-            continue;
-        MessageEntry e{info->WindowMsg, info->WindowMsg.Version, info->InlineText1 + info->InlineText2};
-        e.rec.ToNames = UnpackNames(e.rec.ToNames);
-        rows.push_back({name, std::move(e)});
+        if (auto e = readQueueEntry(ws, name))
+            rows.push_back({name, std::move(*e)});
     }
     std::vector<QByteArray> times;
     for (const Row &r : rows)

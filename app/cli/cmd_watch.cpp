@@ -5,10 +5,6 @@
 #include "app/cli/cli_context.h"
 #include "app/cli/commands.h"
 #include "app/cli/message_json.h"
-#include "mainwin/main_texts.h"
-#include "store/legacy_formats.h"
-#include "store/naming.h"
-#include "store/queue_reader.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -83,14 +79,12 @@ bool lookOnce(CliContext &cli, const QString &queue, const QString &user, Seen &
         if (seen.value(name, -1) == stamp)
             continue;
         // A file that cannot be read is reported once and not again.
-        const auto info = ReadMsgInfo(ws, name);
-        if (!info)
+        const auto e = readQueueEntry(ws, name);
+        if (!e)
             continue;
-        MessageEntry e{info->WindowMsg, info->WindowMsg.Version, info->InlineText1 + info->InlineText2};
-        e.rec.ToNames = UnpackNames(e.rec.ToNames);
         JsonLine line;
         line.str("file", name);
-        addMessageFields(line, e, ws.files, queue);
+        addMessageFields(line, *e, ws.files, queue);
         printLine(out, line.text());
         std::fflush(out);
     }
@@ -101,15 +95,9 @@ bool lookOnce(CliContext &cli, const QString &queue, const QString &user, Seen &
 int runWatch(const Options &opts, FILE *out, FILE *err)
 {
     CliContext cli(err);
-    Workstation &ws = cli.ws;
-    ws.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
     const QString user = opts.value(QStringLiteral("--user"));
-    const QString queue = ws.queueDir();
-    if (!ws.files.isDir(queue)) {
-        cli.ui.error(texts::NetworkLost);
-        return ExitFailure;
-    }
-    if (!isQueueableUser(user))
+    const QString queue = openUserQueue(cli, opts);
+    if (queue.isEmpty())
         return cli.exitCode();
 
     const StopSignals stopSignals;

@@ -1,12 +1,10 @@
 // The tray icon on a scripted surface: its count, its notification of
 // arrivals while the window is away, and its menu with the main window's
 // privilege rule.
-#include "directory/user_rec.h"
 #include "mainwin/main_texts.h"
-#include "mainwin/nv_main_form.h"
 #include "mainwin/qt_tray.h"
+#include "office_desk.h"
 #include "support/cli_runner.h"
-#include "support/workstation.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,22 +34,17 @@ struct ScriptedTray final : TraySurface {
 class TrayTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    QString oldCwd = QDir::currentPath();
-    Station st;
-    std::unique_ptr<TNvMainForm> form;
+    QString net = tmp.filePath("net");
+    Desk desk{tmp.filePath("ann")};
+    Station &st = desk.st;
+    std::unique_ptr<TNvMainForm> &form = desk.form;
     std::unique_ptr<QtTray> tray;
     ScriptedTray *surface = nullptr;
 
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath("config")));
-        QDir().mkpath(tmp.filePath("net/queue"));
-        QDir().mkpath(tmp.filePath("local/mailbox"));
-        QDir::setCurrent(tmp.path());
-        put("NV_CUSTOM.INI", "[Settings]\r\nINIFolder=" + QFile::encodeName(tmp.path()) + "\r\n");
-        put("NORVANE.INI", "[Settings]\r\nVersion=3.0\r\nUserName=ANN\r\n[User-ANN]\r\nServerDir=" +
-                               QFile::encodeName(tmp.filePath("net")) + "\r\nLocalDir=" +
-                               QFile::encodeName(tmp.filePath("local")) + "\r\n");
+        QDir().mkpath(net + "/queue");
         QByteArray users;
         for (const char *name : {"ANN", "BOB"}) {
             TUserRec r;
@@ -60,33 +53,18 @@ protected:
             r.UsePassword = "N";
             users += encodeUserRec(r);
         }
-        put("net/users.dat", users);
-        form = std::make_unique<TNvMainForm>(st.ws, st.dir);
-        form->runStartUp();
+        Desk::write(net + "/users.dat", users);
+        desk.writeSettings(net, "ANN");
+        desk.open().runStartUp();
         auto s = std::make_unique<ScriptedTray>();
         surface = s.get();
         tray = std::make_unique<QtTray>(*form, st.ws, std::move(s));
     }
-    void TearDown() override
-    {
-        tray.reset();
-        form.reset();
-        QDir::setCurrent(oldCwd);
-    }
-    void put(const QString &name, const QByteArray &data)
-    {
-        QFile f(tmp.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
+    void TearDown() override { tray.reset(); }
     void send(const QString &text, bool urgent = false)
     {
-        QFile body(tmp.filePath("body.txt"));
-        ASSERT_TRUE(body.open(QIODevice::WriteOnly));
-        body.write(text.toUtf8());
-        body.close();
-        QStringList args{"send", "--server", tmp.filePath("net"), "--from", "BOB", "--to", "ANN", "--body-file",
-                         tmp.filePath("body.txt")};
+        Desk::write(tmp.filePath("body.txt"), text.toUtf8());
+        QStringList args{"send", "--server", net, "--from", "BOB", "--to", "ANN", "--body-file", tmp.filePath("body.txt")};
         if (urgent)
             args << "--urgent";
         ASSERT_EQ(runCli(args).rc, 0);
