@@ -12,9 +12,11 @@ namespace nv {
 
 namespace {
 
-QPixmap aboutPicture()
+// Drawn at the screen's scale, so that it stays sharp on a scaled screen.
+QPixmap aboutPicture(qreal scale)
 {
-    QPixmap pm(64, 64);
+    QPixmap pm(qRound(64 * scale), qRound(64 * scale));
+    pm.setDevicePixelRatio(scale);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -36,7 +38,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout(this);
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("ProgramIcon"));
-    picture->setPixmap(aboutPicture());
+    picture->setPixmap(aboutPicture(qApp->devicePixelRatio()));
     grid->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
 
     auto *product = new QLabel(message_texts::AppTitle, this);

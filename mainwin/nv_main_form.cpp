@@ -392,11 +392,14 @@ void TNvMainForm::SetTimers()
 bool TNvMainForm::CheckForMsgs(bool forced)
 {
     Timer1->stop();
+    const bool away = isHidden() || m_ws.ui.isMinimized(); // before the poll restores it
     const PollResult r = nv::CheckForMsgs(m_ws, forced, m_watch);
     if (r.networkLost) {
         endProgram();
         return false;
     }
+    if (m_afterPoll)
+        m_afterPoll(away);
     if (r.found) {
         if (r.show)
             Timer2->stop();

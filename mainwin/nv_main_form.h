@@ -83,6 +83,9 @@ public:
     void openMessageInbox();
     // Where the Message Inbox window plugs in.
     void setMessageInboxOpener(std::function<void()> open) { m_openInbox = std::move(open); }
+    // Told after every poll whether the window was minimized or hidden as
+    // the poll began (the tray icon's count and notification).
+    void setAfterPoll(std::function<void(bool windowAway)> after) { m_afterPoll = std::move(after); }
 
     // The folder view: RefreshFolders and show the list and the messages.
     void refreshFolders();
@@ -209,6 +212,7 @@ private:
     TEditUsersForm *m_users = nullptr;
     TEditGroupsForm *m_groups = nullptr;
     std::function<void()> m_openInbox;
+    std::function<void(bool windowAway)> m_afterPoll;
     std::function<QString(const QString &dir)> m_chooseExportFile;
     bool m_offeringImports = false;
 };

@@ -1,6 +1,8 @@
 #include "platform/qt_ui.h"
 
+#include "platform/files.h"
 #include "platform/help_contexts.h"
+#include "platform/help_location.h"
 #include "platform/message_texts.h"
 
 #include <QApplication>
@@ -130,9 +132,9 @@ void QtUi::help(int context)
     }
     auto *browser = m_help->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
     const HelpTopic topic = helpTopic(context);
-    QUrl url(QStringLiteral("qrc:/help/") + topic.page);
-    if (!topic.anchor.isEmpty())
-        url.setFragment(topic.anchor);
+    static const QStringList dirs = helpPageDirs(QApplication::applicationDirPath());
+    const Files files;
+    const QUrl url = helpPageUrl(files, dirs, topic);
     browser->setSource(url);
     if (!topic.anchor.isEmpty())
         browser->scrollToAnchor(topic.anchor);

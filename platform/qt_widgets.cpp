@@ -33,16 +33,25 @@ QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
 
 QIcon glyphIcon(const QString &glyph, const QColor &color, int size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f = QApplication::font();
-    f.setPixelSize(size * 6 / 7);
-    p.setFont(f);
-    p.setPen(color);
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+    // Drawn for each common screen scale, so that a scaled screen gets a
+    // picture drawn at its own pixels rather than a small one enlarged.
+    QIcon icon;
+    for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+        QPixmap pm(qRound(size * scale), qRound(size * scale));
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont f = QApplication::font();
+        f.setPixelSize(size * 6 / 7);
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &caption, const QIcon &icon,

@@ -1,5 +1,6 @@
 #include "app/cli/cli.h"
 
+#include "app/cli/cli_docs.h"
 #include "app/cli/commands.h"
 
 #include "mainwin/settings.h"
@@ -26,6 +27,7 @@ QString usageText()
         "  norvane-cli groups --server DIR\n"
         "  norvane-cli who    --server DIR\n"
         "  norvane-cli check  --server DIR [--local DIR] [--repair]\n"
+        "  norvane-cli watch  --server DIR --user USER\n"
         "  norvane-cli --help | --version\n"
         "\n"
         "NAMES are separated by \";\"; a group is written (g)NAME. --to, --cc and --bcc may be given\n"
@@ -44,8 +46,8 @@ int usageError(FILE *err, const QString &reason)
 
 const QList<CommandSpec> &commands()
 {
-    static const QList<CommandSpec> list = {sendCommand(),  queueCommand(),  folderCommand(), usersCommand(),
-                                            groupsCommand(), whoCommand(),   checkCommand()};
+    static const QList<CommandSpec> list = {sendCommand(),   queueCommand(), folderCommand(), usersCommand(),
+                                            groupsCommand(), whoCommand(),   checkCommand(),  watchCommand()};
     return list;
 }
 
@@ -55,8 +57,7 @@ int run(const QStringList &args, FILE *out, FILE *err)
         return usageError(err, QStringLiteral("no command given"));
     const QString &first = args.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        print(out, QStringLiteral("norvane-cli: the command-line companion of the Norvane messaging client.\n\n"));
-        print(out, usageText());
+        print(out, helpText());
         return ExitOk;
     }
     if (first == QLatin1String("--version")) {

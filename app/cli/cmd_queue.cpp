@@ -18,14 +18,9 @@ int runQueue(const Options &opts, FILE *out, FILE *err)
 {
     CliContext cli(err);
     Workstation &ws = cli.ws;
-    ws.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
     const QString user = opts.value(QStringLiteral("--user"));
-    const QString queue = ws.queueDir();
-    if (!ws.files.isDir(queue)) {
-        cli.ui.error(texts::NetworkLost);
-        return ExitFailure;
-    }
-    if (!isQueueableUser(user))
+    const QString queue = openUserQueue(cli, opts);
+    if (queue.isEmpty())
         return cli.exitCode();
 
     struct Row {
@@ -42,12 +37,8 @@ int runQueue(const Options &opts, FILE *out, FILE *err)
         printLine(err, store_texts::UndecodableName1 + Files::join(queue, Files::displayRawName(raw))
                            + store_texts::UndecodableName2);
     for (const QString &name : listing.names) {
-        const auto info = ReadMsgInfo(ws, name);
-        if (!info)
-            continue;
-        MessageEntry e{info->WindowMsg, info->WindowMsg.Version, info->InlineText1 + info->InlineText2};
-        e.rec.ToNames = UnpackNames(e.rec.ToNames);
-        rows.push_back({name, std::move(e)});
+        if (auto e = readQueueEntry(ws, name))
+            rows.push_back({name, std::move(*e)});
     }
     std::vector<QByteArray> times;
     for (const Row &r : rows)

@@ -11,5 +11,6 @@ CommandSpec usersCommand();
 CommandSpec groupsCommand();
 CommandSpec whoCommand();
 CommandSpec checkCommand();
+CommandSpec watchCommand();
 
 } // namespace nv::cli

@@ -1,10 +1,41 @@
 #include "app/cli/message_json.h"
 
+#include "app/cli/cli.h"
+#include "app/cli/cli_context.h"
+#include "mainwin/main_texts.h"
+#include "store/legacy_formats.h"
+#include "store/naming.h"
+#include "store/queue_reader.h"
+
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "store/helpers.h"
 
 namespace nv::cli {
+
+QString openUserQueue(CliContext &cli, const Options &opts)
+{
+    Workstation &ws = cli.ws;
+    ws.ServerDir = CliContext::directory(opts.value(QStringLiteral("--server")));
+    const QString queue = ws.queueDir();
+    if (!ws.files.isDir(queue)) {
+        cli.ui.error(texts::NetworkLost);
+        return QString();
+    }
+    if (!isQueueableUser(opts.value(QStringLiteral("--user"))))
+        return QString();
+    return queue;
+}
+
+std::optional<MessageEntry> readQueueEntry(Workstation &ws, const QString &name)
+{
+    const auto info = ReadMsgInfo(ws, name);
+    if (!info)
+        return std::nullopt;
+    MessageEntry e{info->WindowMsg, info->WindowMsg.Version, info->InlineText1 + info->InlineText2};
+    e.rec.ToNames = UnpackNames(e.rec.ToNames);
+    return e;
+}
 
 void addMessageFields(JsonLine &line, const MessageEntry &e, Files &files, const QString &textDir)
 {

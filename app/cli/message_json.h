@@ -3,8 +3,11 @@
 #include "app/cli/json_line.h"
 #include "store/msg_info_rec.h"
 
+#include <optional>
+
 namespace nv {
 class Files;
+class Workstation;
 }
 
 namespace nv::cli {
@@ -17,6 +20,19 @@ struct MessageEntry {
     QString versionTag;
     QString inlineText;
 };
+
+struct Options;
+struct CliContext;
+
+// The queue directory of --server with the user of --user checked, as the
+// queue commands start: "" after reporting a missing directory or a user
+// name that cannot have a queue.
+QString openUserQueue(CliContext &cli, const Options &opts);
+
+// A message info file of the queue, read as the Message Inbox window reads
+// it, with its To list in the current notation; nothing after a reported
+// failure or when the file is gone.
+std::optional<MessageEntry> readQueueEntry(Workstation &ws, const QString &name);
 
 // The fields shared by "queue" and "folder"; text is the whole text of the
 // record's text file in textDir (line ends kept), the inline text of a
