@@ -5,8 +5,8 @@
 #include "reading/read_msg_form.h"
 #include "store/msg_info_rec.h"
 #include "support/grid_cells.h"
-#include "support/window_layout.h"
 #include "support/workstation.h"
+#include "window_checks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -263,7 +263,7 @@ TEST_F(MainFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
     form->runStartUp();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->size(), form->minimumSize());
-    window_layout::expectNothingClipped(form.get(), "smallest");
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "smallest";
     auto *grid = find<nv::MsgGrid>("gridList");
     EXPECT_GE(grid->columnWidth(3), nv::MsgGrid::kMinMessageWidth);
     EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the columns fit the list";
@@ -275,7 +275,7 @@ TEST_F(MainFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
     form->resizeOuter(489, 421);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->outerSize(), QSize(489, 421));
-    window_layout::expectNothingClipped(form.get(), "default");
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "default";
 }
 
 TEST_F(MainFormTest, StoredColumnWidthsStandAndNeverCutADateOrAName)
