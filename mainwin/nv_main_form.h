@@ -5,6 +5,7 @@
 #include "platform/poll_timer.h"
 #include "store/folders.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -164,6 +165,9 @@ private:
     Workstation &m_ws;
     UsersAndGroups &m_dir;
     FolderMsgs m_shown;
+    // The previews of the rows shown so far, by text file name: a folder is
+    // loaded without them and each is read when its row first shows.
+    QHash<QString, QString> m_previews;
     bool m_quit = false; // QuitFlag: start-up was abandoned
     bool m_started = false;
     bool m_resizeEnabled = false;
