@@ -93,11 +93,12 @@ void TfrmCreateMsgMulti::buildControls()
         button("BccRemoveBtn", ctexts::RemoveBtnCaption, ctexts::BccRemoveHint, kListTop + 2 * kDstStep + 38);
 
     ActiveOnlyChk = named(new QCheckBox(ctexts::ActiveOnlyCaption, p), "ActiveOnlyChk");
-    ActiveOnlyChk->setGeometry(8, kListTop + kUsersHeight + 8, 130, 22);
     RefreshBtn = named(new QPushButton(ctexts::RefreshCaption, p), "RefreshBtn");
     RefreshBtn->setAutoDefault(false);
     RefreshBtn->setToolTip(ctexts::RefreshHint);
     RefreshBtn->setGeometry(8 + kUsersWidth - 92, kListTop + kUsersHeight + 6, 92, 25);
+    // The check box ends short of the button: a click there is the button's.
+    ActiveOnlyChk->setGeometry(8, kListTop + kUsersHeight + 8, RefreshBtn->x() - 4 - 8, 22);
 
     Label1 = named(new QLabel(ctexts::MultiMessageLabel, p), "Label1");
     Label1->setGeometry(8, 294, 100, 18);

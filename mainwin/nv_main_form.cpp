@@ -408,7 +408,7 @@ bool TNvMainForm::CheckForMsgs(bool forced)
     }
     // On demand the folder shown is read again too.
     if (forced)
-        showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
+        showFolderMsgs(LoadFolderMsgs(m_ws, m_shown, FolderPreviews::Skip));
     if (r.show) {
         openMessageInbox();
         refreshFolders();
@@ -579,18 +579,19 @@ void TNvMainForm::ReadCurrentMsg()
         if (outcome.MsgRemoved()) {
             // The read window may have saved its copy into this very folder:
             // the message is found again in the folder as it is now.
-            showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
+            showFolderMsgs(LoadFolderMsgs(m_ws, m_shown, FolderPreviews::Skip));
             deleteListed(listed, outcome.MsgSaved());
         }
     }
-    showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
+    showFolderMsgs(LoadFolderMsgs(m_ws, m_shown, FolderPreviews::Skip));
     Timer1->start();
     focusMinimize();
 }
 
 void TNvMainForm::refreshFolders()
 {
-    showFolders(RefreshFolders(m_ws, m_shown, [this](const QStringList &files) { offerImports(files); }));
+    showFolders(RefreshFolders(
+        m_ws, m_shown, [this](const QStringList &files) { offerImports(files); }, FolderPreviews::Skip));
 }
 
 void TNvMainForm::offerImports(const QStringList &exportFiles)
@@ -616,8 +617,10 @@ void TNvMainForm::showFolders(const FolderRefresh &r)
 
 void TNvMainForm::showFolderMsgs(const FolderLoadResult &r)
 {
-    // Rows are made from the records as they are shown. A message stays
-    // selected by its text file; a new folder starts at its first row.
+    // Rows are made from the records as they are shown, each text file
+    // read when its row first shows. A message stays selected by its text
+    // file; a new folder starts at its first row.
+    m_previews.clear();
     const auto row = [this](int k) {
         MsgGridRow out;
         if (k < 0 || size_t(k) >= m_shown.Msgs.size())
@@ -626,7 +629,14 @@ void TNvMainForm::showFolderMsgs(const FolderLoadResult &r)
         out.urgent = rec.Urgent == 1;
         out.SentAt = rec.SentAt;
         out.FromUser = rec.FromUser;
-        out.preview = m_shown.MsgTexts.value(k);
+        if (rec.TextFileName.isEmpty()) {
+            out.preview = m_shown.MsgTexts.value(k);
+        } else {
+            auto it = m_previews.constFind(rec.TextFileName);
+            if (it == m_previews.constEnd())
+                it = m_previews.insert(rec.TextFileName, ReadMsgPreview(m_ws, rec));
+            out.preview = *it;
+        }
         return out;
     };
     const auto key = [this](int k) {
@@ -689,7 +699,7 @@ void TNvMainForm::folderListClicked()
     if (!item)
         return;
     m_ws.settings.LastFolder = item->text(); // the whole name: a cut one names another file
-    showFolderMsgs(LoadFolderMsgs(m_ws, m_shown));
+    showFolderMsgs(LoadFolderMsgs(m_ws, m_shown, FolderPreviews::Skip));
 }
 
 void TNvMainForm::runStartUp()

@@ -6,6 +6,7 @@
 #include "mainwin/poll.h"
 #include "store/folders.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -169,6 +170,9 @@ private:
     UsersAndGroups &m_dir;
     FolderMsgs m_shown;
     QueueWatch m_watch; // what the last listing of the queue found
+    // The previews of the rows shown so far, by text file name: a folder is
+    // loaded without them and each is read when its row first shows.
+    QHash<QString, QString> m_previews;
     bool m_quit = false; // QuitFlag: start-up was abandoned
     bool m_started = false;
     bool m_resizeEnabled = false;

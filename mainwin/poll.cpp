@@ -79,7 +79,7 @@ PollResult CheckForMsgs(Workstation &ws, bool forced, QueueWatch &watch)
         }
     }
     // Read messages kept in the read-inbox are worth a look on demand too.
-    if (forced && !LoadFolder(ws, ws.InboxBase).Msgs.empty())
+    if (forced && !LoadFolder(ws, ws.InboxBase, FolderPreviews::Skip).Msgs.empty())
         r.show = true;
     return r;
 }

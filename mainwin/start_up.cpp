@@ -32,7 +32,8 @@ Outcome StartUp(Workstation &ws, UsersAndGroups &dir, FolderMsgs &shown, FolderR
     SetCurrentUser(ws, dir);
     if (!LoadGroups(ws, dir))
         return Outcome::Closing;
-    folders = RefreshFolders(ws, shown, offerImports);
+    // The main window reads each preview when its row shows.
+    folders = RefreshFolders(ws, shown, offerImports, FolderPreviews::Skip);
     return users == UsersLoad::Declined ? Outcome::Abandoned : Outcome::Started;
 }
 

@@ -348,6 +348,15 @@ QString firstTextLine(const QString &text)
     return text.left(end);
 }
 
+QString ReadMsgPreview(Workstation &ws, const TMsgInfoRec &rec)
+{
+    const QString path = MailboxTextPath(ws, rec.TextFileName);
+    if (path.isEmpty())
+        return QString();
+    const auto line = ws.files.readFirstLine(path, kMsgTextPreviewLen);
+    return line ? firstTextLine(*line) : QString();
+}
+
 QString LoadMsgText(Workstation &ws, const QString &path)
 {
     if (!ws.files.exists(path))
@@ -444,9 +453,9 @@ FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
     return f;
 }
 
-FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown)
+FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown, FolderPreviews previews)
 {
-    shown = LoadFolder(ws, ws.settings.LastFolder);
+    shown = LoadFolder(ws, ws.settings.LastFolder, previews);
     switch (shown.status) {
     case FolderMsgs::Status::NoFolder:
         return FolderLoadResult{false};
@@ -800,7 +809,8 @@ void SortFolders(QStringList &folderNames)
         folderNames.append(std::move(k.second));
 }
 
-FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOffer &offerImports)
+FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOffer &offerImports,
+                             FolderPreviews previews)
 {
     FolderRefresh out;
     out.names = ScanFolders(ws, offerImports);
@@ -813,7 +823,7 @@ FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOff
     } else {
         out.selected = int(out.names.indexOf(ws.settings.LastFolder));
     }
-    out.load = LoadFolderMsgs(ws, shown);
+    out.load = LoadFolderMsgs(ws, shown, previews);
     return out;
 }
 

@@ -105,7 +105,7 @@ struct FolderLoadResult {
 
 // The main window's load of the folder it shows (settings.LastFolder) into
 // shown. A folder that cannot be read is not remembered as the one to show.
-FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown);
+FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown, FolderPreviews previews = FolderPreviews::Load);
 
 // Rewrites the folder file of folder.folder from its records in their
 // order; a record without a text file gets one holding its MsgTexts entry.
@@ -188,6 +188,12 @@ bool DeleteFolderMsg(Workstation &ws, FolderMsgs &folder, int index, bool msgSav
 // does not exist or cannot be read (the latter reported).
 QString LoadMsgText(Workstation &ws, const QString &path);
 
+// The preview of a record whose text file was not read with its folder, as
+// a list reads it when the row is shown: the first line of the text file,
+// only that much read; empty, quietly, when it cannot be read (reading the
+// message says why).
+QString ReadMsgPreview(Workstation &ws, const TMsgInfoRec &rec);
+
 // The first line of a text (up to CR or LF), at most 80 characters.
 QString firstTextLine(const QByteArray &ansiText);
 QString firstTextLine(const QString &text);
@@ -214,7 +220,8 @@ struct FolderRefresh {
 
 // Scan, sort, select LastFolder (the first folder when LastFolder is
 // empty, which then becomes LastFolder) and load it into shown.
-FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOffer &offerImports = {});
+FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOffer &offerImports = {},
+                             FolderPreviews previews = FolderPreviews::Load);
 
 // ---- order
 

@@ -5,8 +5,8 @@
 #include "reading/read_msg_form.h"
 #include "store/msg_info_rec.h"
 #include "support/grid_cells.h"
-#include "support/window_layout.h"
 #include "support/workstation.h"
+#include "window_checks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,7 +266,7 @@ TEST_F(MainFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
     form->runStartUp();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->size(), form->minimumSize());
-    window_layout::expectNothingClipped(form.get(), "smallest");
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "smallest";
     auto *grid = find<nv::MsgGrid>("gridList");
     EXPECT_GE(grid->columnWidth(3), nv::MsgGrid::kMinMessageWidth);
     EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the columns fit the list";
@@ -278,7 +278,7 @@ TEST_F(MainFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
     form->resizeOuter(489, 421);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->outerSize(), QSize(489, 421));
-    window_layout::expectNothingClipped(form.get(), "default");
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "default";
 }
 
 TEST_F(MainFormTest, StoredColumnWidthsStandAndNeverCutADateOrAName)
@@ -689,4 +689,38 @@ TEST_F(MainFormTest, F1F10AndTheTabOrder)
     EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "Message1");
     QApplication::activePopupWidget()->close();
     form->hide();
+}
+
+TEST_F(MainFormTest, ABigFolderReadsTheTextFilesOfTheRowsItShowsOnly)
+{
+    // A folder opens at once however many messages it holds: each row's
+    // first line is read when the row is shown, not before.
+    constexpr int kCount = 2000;
+    writeSettings({}, "LastFolder=BIG\r\n");
+    QByteArray folder;
+    for (int i = 0; i < kCount; ++i) {
+        const QByteArray text = QByteArray::number(100000 + i) + ".tms";
+        const QByteArray sentAt =
+            QDateTime(QDate(2008, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy/MM/dd hh:mm:ss").toLatin1();
+        folder += record("BOB", sentAt.constData(), 2, text.constData());
+        put(tmp.filePath("local/mailbox/" + QString::fromLatin1(text)), "Note " + QByteArray::number(i) + "\r\nthe rest\r\n");
+    }
+    put(tmp.filePath("local/mailbox/BIG.mbx"), folder);
+    st.files.watch(".tms");
+    startActive();
+    auto *grid = find<nv::MsgGrid>("gridList");
+    ASSERT_EQ(grid_cells::rows(grid), kCount);
+    QCoreApplication::processEvents();
+    const int shownAtStart = st.files.opensOf(".tms");
+    EXPECT_GT(shownAtStart, 0);
+    EXPECT_LT(shownAtStart, 100) << "text files read before their rows show";
+    EXPECT_EQ(grid_cells::text(grid, 0, 3), QString("Note %1").arg(kCount - 1)); // newest first
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid_cells::current(grid), kCount - 1);
+    EXPECT_EQ(grid_cells::text(grid, kCount - 1, 3), "Note 0");
+    EXPECT_LT(st.files.opensOf(".tms"), 2 * shownAtStart + 2) << "only the rows at the end were read";
+    EXPECT_TRUE(st.ui.boxes.empty());
 }

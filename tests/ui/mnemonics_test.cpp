@@ -2,7 +2,23 @@
 // Alt+letter that a window offers acts on exactly one control, a button
 // before a menu title that shares its letter, so that no clash hides. The
 // windows are walked from one list; a new window joins it with one entry.
+#include "admin/admin_password_dialog.h"
+#include "admin/edit_groups_form.h"
+#include "admin/edit_users_form.h"
+#include "admin/new_group_dialog.h"
+#include "admin/new_user_dialog.h"
+#include "admin/settings_form.h"
+#include "compose/create_msg_form.h"
+#include "compose/create_msg_multi_form.h"
+#include "compose/phone_msg_form.h"
+#include "compose/spell_check_dialog.h"
+#include "directory/groups.h"
 #include "directory/user_rec.h"
+#include "directory/users.h"
+#include "folders/folders_form.h"
+#include "folders/new_folder_dialog.h"
+#include "mainwin/about_box_dialog.h"
+#include "mainwin/login_dialog.h"
 #include "mainwin/nv_main_form.h"
 #include "reading/new_msgs_form.h"
 #include "reading/read_msg_form.h"
@@ -14,6 +30,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -46,15 +64,31 @@ protected:
         queueMsg(1, m);
         readInboxMsg(m);
         put(inMailbox("NOTES.mbx"), get(readInboxPath()));
+        put(tmp.filePath("net/SALES.nvg"), "BOB\r\n");
+        put(tmp.filePath("net/actions.txt"), "Please call back\r\n");
+        QDir().mkpath(tmp.filePath("spell"));
     }
     ~MnemonicsTest() override { QDir::setCurrent(m_cwd); }
 
-    // Every window with its name. The composing, login and administration
-    // windows join this list as they come.
+    // Every window with its name; `none` for a dialog of a field and OK and
+    // Cancel without a mnemonic, answered with Enter and Esc.
     struct Window {
         const char *name;
         std::function<std::unique_ptr<QWidget>()> make;
+        bool none = false;
     };
+    template <class W> static std::unique_ptr<QWidget> shown(std::unique_ptr<W> w)
+    {
+        w->show();
+        return std::unique_ptr<QWidget>(std::move(w));
+    }
+    // The users and groups as the workstation loads them.
+    void loadDirectory()
+    {
+        LoadUsers(st.ws, st.dir);
+        SetCurrentUser(st.ws, st.dir);
+        LoadGroups(st.ws, st.dir);
+    }
     std::vector<Window> windows()
     {
         return {
@@ -81,18 +115,90 @@ protected:
                  w->setFolderPicker([] { return std::optional<QString>(); });
                  w->setPrintHandler([] {});
                  w->fill(ReadMsgContent{}, true);
-                 w->show();
-                 return std::unique_ptr<QWidget>(std::move(w));
+                 return shown(std::move(w));
              }},
             {"read window, folder message",
              [this] {
                  auto w = std::make_unique<TReadMsgForm>(st.ws);
                  w->fill(ReadMsgContent{}, false);
-                 w->show();
-                 return std::unique_ptr<QWidget>(std::move(w));
+                 return shown(std::move(w));
+             }},
+            {"create message window",
+             [this] {
+                 loadDirectory();
+                 auto w = std::make_unique<TCreateMsgForm>(st.ws, st.dir, spell);
+                 w->prepare();
+                 return shown(std::move(w));
+             }},
+            {"multiple-recipient window",
+             [this] {
+                 loadDirectory();
+                 return shown(std::make_unique<TfrmCreateMsgMulti>(st.ws, st.dir));
+             }},
+            {"telephone message window",
+             [this] {
+                 loadDirectory();
+                 auto w = std::make_unique<TPhoneMsgForm>(st.ws, st.dir, spell);
+                 w->prepare();
+                 return shown(std::move(w));
+             }},
+            {"login dialog", [this] { return shown(std::make_unique<TLoginDlg>(st.ui)); }},
+            {"folders window",
+             [this] {
+                 auto w = std::make_unique<TFoldersForm>(st.ws);
+                 w->FormShow(QString());
+                 return shown(std::move(w));
+             }},
+            {"new-folder dialog", [this] { return shown(std::make_unique<TNewFolderForm>(st.ws)); }, true},
+            {"settings window",
+             [this] {
+                 loadDirectory();
+                 auto w = std::make_unique<TEditSettingsForm>(st.ws, st.dir);
+                 w->FormShow();
+                 return shown(std::move(w));
+             }},
+            {"users window",
+             [this] {
+                 loadDirectory();
+                 auto w = std::make_unique<TEditUsersForm>(st.ws, st.dir);
+                 w->FormShow();
+                 return shown(std::move(w));
+             }},
+            {"new-user dialog", [this] { return shown(std::make_unique<TNewUserForm>(st.ui)); }, true},
+            {"administrator-password dialog", [this] { return shown(std::make_unique<TfrmAdminPassword>(st.ui)); },
+             true},
+            {"groups window",
+             [this] {
+                 loadDirectory();
+                 auto w = std::make_unique<TEditGroupsForm>(st.ws, st.dir);
+                 w->FormShow();
+                 return shown(std::move(w));
+             }},
+            {"new-group dialog", [this] { return shown(std::make_unique<TNewGroupForm>(st.ui)); }, true},
+            {"spell checker",
+             [this] {
+                 composeWindow = std::make_unique<QWidget>();
+                 auto *field = new QPlainTextEdit(QStringLiteral("Hello teh world."), composeWindow.get());
+                 (new QVBoxLayout(composeWindow.get()))->addWidget(field);
+                 composeWindow->show();
+                 TSpellCheckDialog *dlg = runSpellCheck(composeWindow.get(), field, dictionary, st.ui);
+                 EXPECT_NE(dlg, nullptr) << "no en_US dictionary";
+                 return std::unique_ptr<QWidget>(dlg);
+             }},
+            {"About box",
+             [] {
+                 auto w = std::make_unique<TAboutBox>();
+                 w->setVersionText(QStringLiteral("3.0"));
+                 return shown(std::move(w));
              }},
         };
     }
+
+    // The composing windows' checker without dictionaries; the spell
+    // checker's own window with the installed ones.
+    SpellContext spell{st.files, tmp.path(), {tmp.filePath("no-dictionaries")}};
+    SpellContext dictionary{st.files, tmp.filePath("spell")};
+    std::unique_ptr<QWidget> composeWindow; // the spell checker's parent
 
 private:
     QString m_cwd = QDir::currentPath();
@@ -101,6 +207,7 @@ private:
 struct Owner {
     QString what; // "button X", "menu Y", "label Z"
     QKeySequence key;
+    QWidget *buddy = nullptr; // a label's control
 };
 
 } // namespace
@@ -110,6 +217,7 @@ TEST_F(MnemonicsTest, EveryMnemonicOfEveryWindowActsOnOneControl)
     for (const Window &win : windows()) {
         SCOPED_TRACE(win.name);
         const std::unique_ptr<QWidget> w = win.make();
+        ASSERT_NE(w, nullptr);
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
@@ -132,9 +240,18 @@ TEST_F(MnemonicsTest, EveryMnemonicOfEveryWindowActsOnOneControl)
                     owners.push_back({"menu " + a->menu()->objectName(), QKeySequence::mnemonic(a->text())});
                     menus << a->menu();
                 }
-        for (QLabel *l : w->findChildren<QLabel *>())
-            if (l->buddy() && l->isVisibleTo(w.get()) && !QKeySequence::mnemonic(l->text()).isEmpty())
-                owners.push_back({"label " + l->objectName(), QKeySequence::mnemonic(l->text())});
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(w.get()) || QKeySequence::mnemonic(l->text()).isEmpty())
+                continue;
+            // An underlined letter that leads nowhere.
+            EXPECT_NE(l->buddy(), nullptr) << "label " << l->objectName().toStdString() << " has no buddy";
+            if (l->buddy())
+                owners.push_back({"label " + l->objectName(), QKeySequence::mnemonic(l->text()), l->buddy()});
+        }
+        if (win.none) {
+            EXPECT_TRUE(owners.empty());
+            continue;
+        }
         ASSERT_FALSE(owners.empty());
 
         // Two buttons or labels on one key: a clash, whatever Qt makes of it.
@@ -163,6 +280,9 @@ TEST_F(MnemonicsTest, EveryMnemonicOfEveryWindowActsOnOneControl)
                 }));
             for (QMenu *m : menus)
                 watch.push_back(QObject::connect(m, &QMenu::aboutToShow, [&, m] { acted << "menu " + m->objectName(); }));
+            // A label's key moves the focus to its control: start elsewhere.
+            if (o.buddy && QApplication::focusWidget() == o.buddy)
+                o.buddy->nextInFocusChain()->setFocus(Qt::TabFocusReason);
             QWidget *focusBefore = QApplication::focusWidget();
 
             const int letter = o.key[0].key() & ~Qt::AltModifier;

@@ -6,7 +6,7 @@
 #include "reading/read_msg_form.h"
 #include "support/grid_cells.h"
 #include "support/reading_fixture.h"
-#include "support/window_layout.h"
+#include "window_checks.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -532,7 +532,7 @@ TEST_F(NewMsgsFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
     EXPECT_EQ(form->size(), form->minimumSize()) << "a stored size below the smallest is raised";
     showActive(form.get());
     form->Timer1->stop();
-    window_layout::expectNothingClipped(form.get(), "smallest");
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "smallest";
     auto *g = form->findChild<MsgGrid *>("gridList");
     EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "the columns fit the list";
     EXPECT_GE(g->columnWidth(1), QFontMetrics(withBold(g->font())).horizontalAdvance("12/28/2008 23:58:59"));
@@ -544,7 +544,7 @@ TEST_F(NewMsgsFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
 
     form->resizeOuter(572, 309);
     QCoreApplication::processEvents();
-    window_layout::expectNothingClipped(form.get(), "default");
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "default";
     const QString shown = msgGridShownPreview(receipt, fm, g->columnWidth(3));
     EXPECT_TRUE(shown.endsWith(" RECEPTIONDESK-01") || shown == QChar(0x2026) + QString("RECEPTIONDESK-01"))
         << shown.toStdString();

@@ -3,7 +3,6 @@
 #include "platform/help_contexts.h"
 #include "platform/ini_profile.h"
 #include "support/reading_fixture.h"
-#include "support/window_layout.h"
 #include "window_checks.h"
 
 #include <QAction>
@@ -572,7 +571,7 @@ TEST_F(ReadMsgFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
         EXPECT_EQ(text("ReceiptMsgFld"), "Receipt Sent");
         EXPECT_GE(form->width(), form->minimumWidth());
         EXPECT_GE(form->height(), form->minimumHeight());
-        window_layout::expectNothingClipped(form.get(), "stored small");
+        EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "stored small";
         EXPECT_GE(find<QPlainTextEdit>("InMessage")->height(), 4 * form->fontMetrics().height());
         form->hide();
     }
@@ -582,7 +581,14 @@ TEST_F(ReadMsgFormTest, EveryControlIsWholeAtTheDefaultAndTheSmallestSize)
     form->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->outerSize(), QSize(589, 406));
-    window_layout::expectNothingClipped(form.get(), "default");
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "default";
+    // Made as small as it goes while it is open, then as large as before.
+    form->resize(form->minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "made smallest";
+    form->resizeOuter(589, 406);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controlsOutOfSight(form.get()), QStringList()) << "made default again";
     form->hide();
 }
 

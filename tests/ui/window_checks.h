@@ -79,9 +79,10 @@ QStringList tabChain(QWidget *start, int limit = 60);
 QStringList duplicateMnemonics(QWidget *window, const QStringList &sharedWithMenus = {});
 
 // What a user could not see of the window's visible controls at its
-// present size: a named control not wholly inside its parent (or the
-// client area), a control of the client area without a size or covering
-// another. Empty when all is in sight.
+// present size: a named control not wholly inside its parent, a label,
+// button, field or list leaving the window, a control of the client area
+// without a size, two controls of one parent covering each other, a
+// caption wider than its control. Empty when all is in sight.
 QStringList controlsOutOfSight(QWidget *window);
 
 // The window at its minimum size shows every control (controlsOutOfSight).
