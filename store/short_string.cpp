@@ -53,17 +53,10 @@ void writeShortString(QByteArray &buf, qsizetype offset, int n, const QString &v
         return;
     n = std::min(n, 255); // one length byte
     ensureSize(buf, offset + shortStringSize(n));
-    // Converted where it goes, as toAnsi() converts: a send encodes a record
-    // per recipient, each with its address lists.
+    // Converted where it goes: a send encodes a record per recipient, each
+    // with its address lists.
     char *p = buf.data() + offset;
-    int len = 0;
-    for (qsizetype i = 0; i < value.size() && len < n; ++i) {
-        const QChar c = value.at(i);
-        // A surrogate pair is one character the code page cannot hold.
-        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
-            ++i;
-        p[1 + len++] = c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : toAnsiChar(c);
-    }
+    const qsizetype len = toAnsiInto(value, p + 1, n);
     p[0] = static_cast<char>(len);
     std::memset(p + 1 + len, 0, size_t(n - len));
 }
