@@ -143,18 +143,27 @@ std::vector<bool> UsersLoggedIn(Workstation &ws, const QStringList &users)
     const HeldDir held(ws.files, ws.activityDir());
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const qint64 nowMinute = clockMinute(now);
+    // Stamps come in few minutes: each is turned into a local one once. A
+    // minute of UTC is one minute of local time, as every time zone in use
+    // is a whole number of minutes from UTC and changes on a minute.
+    QHash<qint64, qint64> localMinutes;
     const auto counts = [&](qint64 ms) {
-        return stampCounts(nowMinute, clockMinute(QDateTime::fromMSecsSinceEpoch(ms, zone)), ws.settings.PresenceWindow);
+        const qint64 utcMinute = epochMinute(ms);
+        auto it = localMinutes.constFind(utcMinute);
+        if (it == localMinutes.cend())
+            it = localMinutes.insert(utcMinute, clockMinute(QDateTime::fromMSecsSinceEpoch(ms, zone)));
+        return stampCounts(nowMinute, *it, ws.settings.PresenceWindow);
     };
-    QString path = activityFilePath(ws, QString());
-    const qsizetype dirPart = path.size() - 4; // without ".dat"
+    const QString dirPart = activityFilePath(ws, QString()).chopped(4); // without ".dat"
     std::vector<qsizetype> missing;
     for (qsizetype i = 0; i < users.size(); ++i) {
         if (!usableAsFileName(users[i]))
             continue;
-        path.truncate(dirPart);
+        QString path;
+        path.reserve(dirPart.size() + users[i].size() + 4);
+        path += dirPart;
         path += users[i];
-        path += QStringLiteral(".dat");
+        path += QLatin1String(".dat");
         if (const auto ms = ws.files.lastModifiedMs(path))
             in[size_t(i)] = counts(*ms);
         else
