@@ -14,6 +14,7 @@
 #include "store/naming.h"
 #include "store/sent_at.h"
 
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -44,8 +45,9 @@ QString textWriteMessage(const QString &routine, const QString &path)
 
 // What an existing Outbox file holds, read as the caller reads it.
 struct OutboxRead {
-    std::vector<TMsgInfoRec> recs;
-    qsizetype keptBytes = 0;       // the leading bytes that are exactly recs (no conversion)
+    size_t count = 0;              // the records it holds
+    std::vector<TMsgInfoRec> recs; // those records when converted
+    qsizetype keptBytes = 0;       // the leading bytes that are whole records (no conversion)
     bool converted = false;        // recs came from an older layout
     bool dropped = false;          // the file's contents could not be carried over
 };
@@ -57,14 +59,14 @@ OutboxRead readOutbox(Workstation &ws, const DispatchCaller &caller, const QStri
     bool stopped = false;
     while (off < bytes.size()) {
         // A file holding more than the capacity counts as full.
-        if (caller.outboxCapacity > 0 && out.recs.size() >= size_t(caller.outboxCapacity))
+        if (caller.outboxCapacity > 0 && out.count >= size_t(caller.outboxCapacity))
             break;
-        auto rec = decodeMsgInfoRec(bytes, off);
-        if (!rec || rec->Version != kRecVersion) {
+        // Records of this layout are carried over as they are: only counted.
+        if (!isCurrentMsgInfoRec(bytes, off)) {
             stopped = true;
             break;
         }
-        out.recs.push_back(std::move(*rec));
+        ++out.count;
         off += kMsgInfoRecSize;
     }
     out.keptBytes = off;
@@ -72,7 +74,7 @@ OutboxRead readOutbox(Workstation &ws, const DispatchCaller &caller, const QStri
         return out;
 
     // The record that stopped the reading names the older layout.
-    out.recs.clear();
+    out.count = 0;
     out.keptBytes = 0;
     const QByteArray tag = leadingTag(bytes, off);
     if (tag == kTag26.toLatin1())
@@ -81,6 +83,7 @@ OutboxRead readOutbox(Workstation &ws, const DispatchCaller &caller, const QStri
         LoadOldOutbox25(ws, path, out.recs);
     else
         ws.ui.error(caller.outboxUnreadable);
+    out.count = out.recs.size();
     out.converted = !out.recs.empty();
     out.dropped = out.recs.empty();
     return out;
@@ -355,18 +358,18 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
 
     OutboxRead old;
     QByteArray oldBytes;
-    if (ws.files.exists(path)) {
-        auto bytes = ws.files.readAll(path);
-        if (!bytes) {
-            ws.ui.error(texts::ErrorEncounteredIn + caller.outboxRoutine + texts::MailboxOpen + path
-                         + texts::PathEnd);
-            return DispatchResult::No;
-        }
+    // Read without asking first whether it is there: a missing Outbox tells
+    // by its error, and one look fewer is one system call fewer per send.
+    FileError readErr;
+    if (auto bytes = ws.files.readAll(path, &readErr)) {
         oldBytes = std::move(*bytes);
         old = readOutbox(ws, caller, path, oldBytes);
+    } else if (readErr.code != ENOENT && ws.files.exists(path)) {
+        ws.ui.error(texts::ErrorEncounteredIn + caller.outboxRoutine + texts::MailboxOpen + path + texts::PathEnd);
+        return DispatchResult::No;
     }
 
-    if (caller.outboxCapacity > 0 && old.recs.size() >= size_t(caller.outboxCapacity)) {
+    if (caller.outboxCapacity > 0 && old.count >= size_t(caller.outboxCapacity)) {
         if (ws.ui.askYesNo(MsgKind::Warning, caller.outboxFull))
             ClearOutBox(ws);
         else

@@ -41,7 +41,7 @@ PollResult CheckForMsgs(Workstation &ws, bool forced, QueueWatch &watch)
         r.networkLost = true;
         return r;
     }
-    StampActivityFile(ws);
+    StampActivityFile(ws, watch.stamp);
 
     const TUserSettings &s = ws.settings;
     if (forced || mustList(watch, queue, s.UserName, *modified, nowMs)) {
@@ -51,6 +51,7 @@ PollResult CheckForMsgs(Workstation &ws, bool forced, QueueWatch &watch)
         seen.user = s.UserName;
         seen.dirModifiedNs = *modified;
         seen.listedAtMs = nowMs;
+        seen.stamp = watch.stamp;
         DirListing listing;
         if (isQueueableUser(s.UserName))
             listing = ws.files.listPrefix(queue, CutAtNul(s.UserName), QStringLiteral(".m*"));

@@ -1,6 +1,8 @@
 #pragma once
 // The queue poll: looks for messages waiting for the signed-in user, renews
 // the presence stamp, and tells the window what to do about them.
+#include "mainwin/presence.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +49,7 @@ struct QueueWatch {
     qint64 listedAtMs = 0;      // the workstation's clock then
     QStringList names;          // the user's info files found
     bool urgent = false;        // one of them was urgent
+    PresenceStamp stamp;        // the last presence stamp, kept across listings
 };
 
 // The poll of the timer (forced false) and of the "&Inbox" command (forced

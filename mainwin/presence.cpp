@@ -35,8 +35,9 @@ bool stampCounts(qint64 nowMinute, qint64 stampMinute, int window)
 bool ensureActivityDir(Workstation &ws)
 {
     const QString dir = ws.activityDir();
-    if (!ws.files.isDir(dir))
-        ws.files.mkpath(dir);
+    if (ws.files.isDir(dir))
+        return true;
+    ws.files.mkpath(dir);
     return ws.files.isDir(dir);
 }
 
@@ -53,24 +54,64 @@ QString activityFilePath(const Workstation &ws, const QString &user)
     return Files::join(ws.activityDir(), user + QStringLiteral(".dat"));
 }
 
-void StampActivityFile(Workstation &ws)
+namespace {
+
+// True when the stamp is in place.
+bool stamp(Workstation &ws, const QString &path)
 {
     const QString &user = ws.settings.UserName;
-    if (ws.ServerDir.isEmpty() || user.isEmpty())
-        return;
-    const QString path = activityFilePath(ws, user);
     // The directory is looked at only when the stamp fails: at nearly every
     // poll it is there, and on a file server every look costs a round trip.
     if (usableAsFileName(user) && ws.files.touch(path, QByteArrayLiteral("XX")))
-        return;
+        return true;
     if (!ensureActivityDir(ws)) {
         ws.ui.plain(texts::StampNoActivityDir);
-        return;
+        return false;
     }
     if (!usableAsFileName(user))
+        return false;
+    if (ws.files.touch(path, QByteArrayLiteral("XX")))
+        return true;
+    ws.ui.plain(texts::StampWrite1 + path + message_texts::PathEnd);
+    return false;
+}
+
+// Minutes since the epoch: every time zone in use today is a whole number
+// of minutes from UTC, so its minutes turn with these.
+qint64 epochMinute(qint64 ms) { return ms >= 0 ? ms / 60000 : (ms - 59999) / 60000; }
+
+} // namespace
+
+void StampActivityFile(Workstation &ws)
+{
+    if (ws.ServerDir.isEmpty() || ws.settings.UserName.isEmpty())
         return;
-    if (!ws.files.touch(path, QByteArrayLiteral("XX")))
-        ws.ui.plain(texts::StampWrite1 + path + message_texts::PathEnd);
+    stamp(ws, activityFilePath(ws, ws.settings.UserName));
+}
+
+void StampActivityFile(Workstation &ws, PresenceStamp &last)
+{
+    if (ws.ServerDir.isEmpty() || ws.settings.UserName.isEmpty())
+        return;
+    const QString path = activityFilePath(ws, ws.settings.UserName);
+    const qint64 nowMs = ws.clock.now().toMSecsSinceEpoch();
+    // Still the stamp's minute of the last stamp, by the stamp's clock: a
+    // reader would learn nothing new. A clock that went back stamps anew.
+    if (last.path == path && nowMs >= last.stampedAtMs && nowMs - last.stampedAtMs < 60000
+        && epochMinute(nowMs + last.offsetMs) == epochMinute(last.stampedAtMs + last.offsetMs))
+        return;
+    last = PresenceStamp();
+    if (!stamp(ws, path))
+        return; // tried again at the next poll
+    // The time the stamp got, against ours just before it: off by the time
+    // the stamp took and the file system's time granularity, a second or
+    // two at most, which is how late the next minute's stamp may come.
+    const auto stampedMs = ws.files.lastModifiedMs(path);
+    if (!stampedMs)
+        return;
+    last.path = path;
+    last.stampedAtMs = nowMs;
+    last.offsetMs = *stampedMs - nowMs;
 }
 
 bool UserLoggedIn(Workstation &ws, const QString &user)
@@ -102,18 +143,27 @@ std::vector<bool> UsersLoggedIn(Workstation &ws, const QStringList &users)
     const HeldDir held(ws.files, ws.activityDir());
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const qint64 nowMinute = clockMinute(now);
+    // Stamps come in few minutes: each is turned into a local one once. A
+    // minute of UTC is one minute of local time, as every time zone in use
+    // is a whole number of minutes from UTC and changes on a minute.
+    QHash<qint64, qint64> localMinutes;
     const auto counts = [&](qint64 ms) {
-        return stampCounts(nowMinute, clockMinute(QDateTime::fromMSecsSinceEpoch(ms, zone)), ws.settings.PresenceWindow);
+        const qint64 utcMinute = epochMinute(ms);
+        auto it = localMinutes.constFind(utcMinute);
+        if (it == localMinutes.cend())
+            it = localMinutes.insert(utcMinute, clockMinute(QDateTime::fromMSecsSinceEpoch(ms, zone)));
+        return stampCounts(nowMinute, *it, ws.settings.PresenceWindow);
     };
-    QString path = activityFilePath(ws, QString());
-    const qsizetype dirPart = path.size() - 4; // without ".dat"
+    const QString dirPart = activityFilePath(ws, QString()).chopped(4); // without ".dat"
     std::vector<qsizetype> missing;
     for (qsizetype i = 0; i < users.size(); ++i) {
         if (!usableAsFileName(users[i]))
             continue;
-        path.truncate(dirPart);
+        QString path;
+        path.reserve(dirPart.size() + users[i].size() + 4);
+        path += dirPart;
         path += users[i];
-        path += QStringLiteral(".dat");
+        path += QLatin1String(".dat");
         if (const auto ms = ws.files.lastModifiedMs(path))
             in[size_t(i)] = counts(*ms);
         else

@@ -1,5 +1,5 @@
 #pragma once
-// Presence: a running copy rewrites its user's activity file at every poll;
+// Presence: a running copy renews its user's activity file as it polls;
 // others judge from the file's time whether that user is logged in.
 #include <QDateTime>
 #include <QString>
@@ -13,6 +13,24 @@ class Workstation;
 
 // Rewrites the signed-in user's activity file.
 void StampActivityFile(Workstation &ws);
+
+// What a poller knows of its last stamp. Others read only the clock minute
+// of a stamp, so one stamp a minute tells them as much as one at every
+// poll; on a file server the stamp is three of the four round trips of a
+// poll with nothing new. The stamp takes the clock of whatever sets the
+// file's time (the server, or this workstation); its distance from ours is
+// read back from the file after each stamp, so that the next one comes as
+// soon as that clock, not ours, has reached the next minute.
+struct PresenceStamp {
+    QString path;           // the file last stamped; "" before the first stamp
+    qint64 stampedAtMs = 0; // our clock just before that stamp
+    qint64 offsetMs = 0;    // the stamp's clock minus ours, as read back
+};
+
+// StampActivityFile at a poll: stamps only when the stamp's clock has moved
+// into another minute since last's stamp (or last knows of none), and
+// keeps what it learnt in last.
+void StampActivityFile(Workstation &ws, PresenceStamp &last);
 
 // Whether user's activity file was written within PresenceWindow clock
 // minutes of now, before or after (a server clock a little ahead of ours).

@@ -109,19 +109,23 @@ QString upperCaseTyped(const QString &text)
     return out;
 }
 
+qsizetype toAnsiInto(QStringView text, char *out, qsizetype max)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size() && n < max; ++i) {
+        const QChar c = text[i];
+        // A surrogate pair is one character the code page cannot hold.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out[n++] = c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : toAnsiChar(c);
+    }
+    return n;
+}
+
 QByteArray toAnsi(const QString &text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
-    char *d = out.data();
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        // A surrogate pair is one character the code page cannot hold.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        d[n++] = toAnsiChar(c);
-    }
-    out.truncate(n);
+    out.truncate(toAnsiInto(text, out.data(), out.size()));
     return out;
 }
 

@@ -10,6 +10,9 @@ inline QString fromAnsi(const QByteArray &bytes) { return fromAnsi(bytes.constDa
 
 // Characters the code page cannot hold become '?'.
 QByteArray toAnsi(const QString &text);
+// The same into out, at most max characters (a surrogate pair is one);
+// returns how many bytes it wrote. No allocation.
+qsizetype toAnsiInto(QStringView text, char *out, qsizetype max);
 char toAnsiChar(QChar c);
 
 // Whether every character of text has a Windows-1252 byte, so that it is

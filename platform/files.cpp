@@ -269,6 +269,19 @@ Files::Guard Files::guard(const QString &path, FileError *err) const
     return g;
 }
 
+bool Files::isShareRoot(const QString &dir) const
+{
+    if (!m_roots)
+        return false;
+    for (QString r : m_roots()) {
+        while (r.size() > 1 && r.endsWith(QLatin1Char('/')))
+            r.chop(1);
+        if (!r.isEmpty() && r == dir)
+            return true;
+    }
+    return false;
+}
+
 // ---- questions
 
 bool Files::exists(const QString &path) const
@@ -1173,7 +1186,8 @@ HeldDir::HeldDir(Files &files, const QString &dirIn) : m_files(files)
     const Files::Guard g = files.guard(dir, nullptr);
     if (!g.ok)
         return;
-    const bool childrenBelowRoot = files.guard(Files::join(dir, QStringLiteral("_")), nullptr).belowRoot;
+    // Without a look at the disk: the open below refuses a link in dir's place.
+    const bool childrenBelowRoot = g.belowRoot || files.isShareRoot(dir);
     const QByteArray ndir = native(dir);
     m_fd = files.sysOpen(ndir, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (g.belowRoot ? O_NOFOLLOW : 0), 0);
     if (m_fd >= 0)

@@ -275,6 +275,8 @@ private:
     // The hooks count and fail calls; reading does not change what Files is.
     Files &sys() const { return const_cast<Files &>(*this); }
     Guard guard(const QString &path, FileError *err) const;
+    // dir (without trailing separator) is one of the share roots.
+    bool isShareRoot(const QString &dir) const;
     int openRegular(const QString &path, int flags, FileError *err, struct stat *st) const;
     std::optional<QByteArray> readLimited(const QString &path, qint64 limit, bool refuseLarger, bool *truncated,
                                           FileError *err) const;

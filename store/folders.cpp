@@ -125,10 +125,21 @@ bool sameFileName(const QString &a, const QString &b)
 
 void sortNewestFirst(FolderMsgs &f)
 {
+    // The keys as the file holds them, all in one buffer: a big folder
+    // would otherwise allocate one per record.
+    constexpr qsizetype kWidth = 32; // wider than any sent time a record holds
+    QByteArray all(qsizetype(f.Msgs.size()) * kWidth, Qt::Uninitialized);
     std::vector<QByteArray> keys;
     keys.reserve(f.Msgs.size());
-    for (const TMsgInfoRec &r : f.Msgs)
-        keys.push_back(toAnsi(r.SentAt));
+    for (size_t i = 0; i < f.Msgs.size(); ++i) {
+        const QString &s = f.Msgs[i].SentAt;
+        if (s.size() > kWidth) {
+            keys.push_back(toAnsi(s));
+            continue;
+        }
+        char *p = all.data() + qsizetype(i) * kWidth;
+        keys.push_back(QByteArray::fromRawData(p, toAnsiInto(s, p, kWidth)));
+    }
     const std::vector<int> order = NewestFirstOrder(keys);
     std::vector<TMsgInfoRec> msgs;
     QStringList previews;
@@ -445,10 +456,14 @@ FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
     f.status = read.parse == FolderParse::Salvaged ? FolderMsgs::Status::Salvaged : FolderMsgs::Status::Loaded;
     f.MsgTexts = std::move(read.previews);
     f.Msgs.reserve(read.msgs.size());
-    for (const ConvertedMsg &m : read.msgs)
-        f.Msgs.push_back(m.rec);
-    if (read.parse == FolderParse::Converted)
+    if (read.parse == FolderParse::Converted) {
+        for (const ConvertedMsg &m : read.msgs)
+            f.Msgs.push_back(m.rec);
         rewriteConverted(ws, FolderFilePath(ws, folder), read.msgs, f);
+    } else {
+        for (ConvertedMsg &m : read.msgs)
+            f.Msgs.push_back(std::move(m.rec));
+    }
     sortNewestFirst(f);
     return f;
 }

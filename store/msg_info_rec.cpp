@@ -22,6 +22,13 @@ bool isCurrentLayout(const QByteArray &fileBytes)
         && readShortStringBytes(fileBytes.constData(), fileBytes.size(), tag.offset, tag.width()) == kRecVersionTag;
 }
 
+bool isCurrentMsgInfoRec(const QByteArray &bytes, qsizetype offset)
+{
+    constexpr auto tag = fieldOf(kMsgInfoRecLayout, &TMsgInfoRec::Version);
+    return offset >= 0 && offset <= bytes.size() - kMsgInfoRecSize
+        && shortStringIs(bytes.constData() + offset, tag.offset, tag.width(), kRecVersionTag);
+}
+
 TMsgInfoRec fittedMsgInfoRec(const TMsgInfoRec &rec) { return fitRecord(kMsgInfoRecLayout, rec); }
 
 } // namespace nv

@@ -75,6 +75,9 @@ std::optional<TMsgInfoRec> decodeMsgInfoRec(const QByteArray &bytes, qsizetype o
 // A file in this layout: at least one whole record and the tag "2.8".
 // Anything else is an older layout.
 bool isCurrentLayout(const QByteArray &fileBytes);
+// Whether a whole record of this layout, with its tag, starts at offset:
+// what a decode would tell by its Version, without decoding the rest.
+bool isCurrentMsgInfoRec(const QByteArray &bytes, qsizetype offset);
 
 // Cuts every text field to its width, so the record in memory equals what
 // a write and a read give back.

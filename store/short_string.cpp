@@ -53,11 +53,12 @@ void writeShortString(QByteArray &buf, qsizetype offset, int n, const QString &v
         return;
     n = std::min(n, 255); // one length byte
     ensureSize(buf, offset + shortStringSize(n));
-    const QByteArray chars = toAnsi(value).left(n);
+    // Converted where it goes: a send encodes a record per recipient, each
+    // with its address lists.
     char *p = buf.data() + offset;
-    p[0] = static_cast<char>(chars.size());
-    std::memcpy(p + 1, chars.constData(), size_t(chars.size()));
-    std::memset(p + 1 + chars.size(), 0, size_t(n - chars.size()));
+    const qsizetype len = toAnsiInto(value, p + 1, n);
+    p[0] = static_cast<char>(len);
+    std::memset(p + 1 + len, 0, size_t(n - len));
 }
 
 QString fitShortString(const QString &value, int n)

@@ -8,6 +8,8 @@ namespace nv::cli {
 
 class JsonLine {
 public:
+    // Room for a usual line at once: a command prints thousands of them.
+    JsonLine() { m_text.reserve(128), m_text += QLatin1Char('{'); }
     JsonLine &str(const char *key, const QString &value);
     JsonLine &num(const char *key, qint64 value);
     JsonLine &boolean(const char *key, bool value);
@@ -17,7 +19,7 @@ public:
 private:
     // Opens the next field: what comes before its key, then the key.
     void key(const char *key);
-    QString m_text = QStringLiteral("{");
+    QString m_text;
 };
 
 QString jsonString(const QString &s);

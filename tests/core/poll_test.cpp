@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -237,4 +238,56 @@ TEST_F(WatchedPollTest, AnotherUserOrQueueIsListedAfresh)
     arriveUnseen("ANN.m01", nowMs - 3600000);
     st.ws.settings.UserName = "ANN";
     EXPECT_TRUE(poll().found);
+}
+
+TEST_F(WatchedPollTest, PresenceIsStampedOnceAMinuteOfTheStampsClock)
+{
+    queueTime(nowMs - 3600000);
+    const QString stamp = tmp.filePath("net/activity/BOB.dat");
+    qint64 stampedAt = nowMs;
+    poll(); // stamps, and reads back the time the stamp got
+    ASSERT_TRUE(QFile::exists(stamp));
+    // Where the next minute begins by the stamp's clock, on ours (the stamp
+    // takes the real time, ours is set by the test).
+    const auto nextMinute = [&] {
+        const qint64 offset = QFileInfo(stamp).lastModified().toMSecsSinceEpoch() - stampedAt;
+        return (stampedAt + offset) / 60000 * 60000 + 60000 - offset;
+    };
+    struct Case {
+        const char *what;
+        qint64 after;    // ms after the next minute of the last stamp
+        bool notBefore;  // but not before the last stamp (the real time may be late in its minute)
+        bool stamps;
+    };
+    const Case cases[] = {
+        {"the moment of the stamp", -60000, true, false},
+        {"late in that minute", -1000, true, false},
+        {"the stamp's clock has turned the minute", 1000, false, true},
+        {"the moment of that stamp", -60000, true, false},
+        {"the last moment of that minute", -1, true, false},
+        {"the next", 0, false, true},
+        {"our clock went back", -120000, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 at = c.notBefore ? std::max(stampedAt, nextMinute() + c.after) : nextMinute() + c.after;
+        st.clock.set(QDateTime::fromMSecsSinceEpoch(at));
+        st.files.resetCounts();
+        EXPECT_FALSE(poll().found);
+        EXPECT_EQ(st.files.utimenses, c.stamps ? 1 : 0);
+        if (c.stamps)
+            stampedAt = at;
+        else
+            EXPECT_EQ(st.files.lstats + st.files.stats, 1) << "the queue's time alone";
+    }
+    // A stamp taken away is made again with the next minute at the latest.
+    ASSERT_TRUE(QFile::remove(stamp));
+    st.clock.set(QDateTime::fromMSecsSinceEpoch(stampedAt + 60000));
+    poll();
+    EXPECT_TRUE(QFile::exists(stamp));
+    // Without a watch, every poll stamps.
+    st.files.resetCounts();
+    nv::CheckForMsgs(st.ws, false);
+    nv::CheckForMsgs(st.ws, false);
+    EXPECT_EQ(st.files.utimenses, 2);
 }

@@ -178,7 +178,7 @@ TEST_F(PresenceTest, ManyUsersAnswerAsEachOneAndTheDirectoryIsLookedUpOnce)
     // Users who all have their stamp: no listing.
     st.files.resetCounts();
     EXPECT_EQ(nv::UsersLoggedIn(st.ws, {"ANN", "BOB", "CARL", "DORA"}), (std::vector<bool>{true, false, true, true}));
-    EXPECT_EQ(st.files.lstats + st.files.stats, 3 + 4) << "the directory once checked and opened, then one look "
+    EXPECT_EQ(st.files.lstats + st.files.stats, 1 + 4) << "the directory once checked and opened, then one look "
                                                           "per name";
     for (qsizetype i = 0; i < users.size(); ++i)
         EXPECT_EQ(nv::UserLoggedIn(st.ws, users[i]), expected[size_t(i)]) << users[i].toStdString();
