@@ -183,6 +183,7 @@ TEST(TwoReaders, OneUserAtTwoWorkstationsLosesNothingAndFilesNothingTwice)
     EXPECT_EQ(twice, 0);
     EXPECT_EQ(total, kSenders * kPerSender);
     EXPECT_EQ(QDir(queue).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing left in the queue";
-    EXPECT_TRUE(a.st.ui.boxes.empty());
-    EXPECT_TRUE(b.st.ui.boxes.empty());
+    for (Reader *r : {&a, &b})
+        for (const auto &box : r->st.ui.boxes)
+            ADD_FAILURE() << "a box was shown: " << box.text.toStdString();
 }
