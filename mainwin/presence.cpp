@@ -15,15 +15,6 @@ namespace nv {
 
 namespace {
 
-QString asciiLower(const QString &s)
-{
-    QString out = s;
-    for (QChar &c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return out;
-}
-
 // A server clock a little ahead of ours still counts; a stamp further in
 // the future comes from a wrong clock and would show its user for days.
 bool stampCounts(qint64 nowMinute, qint64 stampMinute, int window)

@@ -123,6 +123,14 @@ QString typedNameProblem(const QString &kindOfName, const QString &name)
     return QString();
 }
 
+QString asciiLower(QString name)
+{
+    for (QChar &c : name)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return name;
+}
+
 QString bareFileName(const QString &stored)
 {
     const QString cut = CutAtNul(stored);

@@ -48,6 +48,10 @@ QString typedNameProblem(const QString &kindOfName, const QString &name);
 // the refusal of typedNameProblem); "" when usableAsFileName takes it.
 QString fileNameRefusal(const QString &name);
 
+// name with ASCII letters in lower case and every other character as it
+// is: the key under which the file servers match names, letter case ignored.
+QString asciiLower(QString name);
+
 // A TextFileName read from a record, as a bare file name: cut at NUL, the
 // part after the last '\' or '/'. "" when that names no file ("", ".", "..").
 // Names written by peers are never used as paths.

@@ -34,14 +34,6 @@ int queueNumberOf(const QString &name)
     return n >= 1 && n <= kMaxQueueFiles ? n : 0;
 }
 
-QString asciiLower(QString s)
-{
-    for (QChar &c : s)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return s;
-}
-
 std::bitset<kMaxQueueFiles + 1> takenQueueNumbers(Files &files, const QString &queueDir, const QString &user)
 {
     std::bitset<kMaxQueueFiles + 1> taken;
