@@ -679,9 +679,13 @@ bool Files::remove(const QString &path, FileError *err)
 {
     if (!guard(path, err).ok)
         return false;
-    if (sysUnlink(native(path)) == 0)
+    // A file another client (or the file system's own late close) still
+    // holds open on the server cannot go yet: a sharing violation, EBUSY.
+    const QByteArray np = native(path);
+    const int e = retryWhileHeld([&] { return sysUnlink(np); }, {EBUSY, ETXTBSY});
+    if (e == 0)
         return true;
-    setErr(err, errno);
+    setErr(err, e);
     return false;
 }
 
@@ -702,9 +706,10 @@ bool Files::removeEntry(const QString &dir, const DirEntry &entry, FileError *er
         setErr(err, ESTALE, QStringLiteral("Changed since it was listed"));
         return false;
     }
-    if ((isDirectory ? sysRmdir(raw) : sysUnlink(raw)) == 0)
+    const int e = retryWhileHeld([&] { return isDirectory ? sysRmdir(raw) : sysUnlink(raw); }, {EBUSY, ETXTBSY});
+    if (e == 0)
         return true;
-    setErr(err, errno);
+    setErr(err, e);
     return false;
 }
 
@@ -880,23 +885,29 @@ bool Files::writeWholeSynced(const QString &path, const QByteArray &data, FileEr
         }
     }
 
-    // Another client may hold the file open on the server: retry for a
-    // moment (10 + 20 + 40 + 80 ms), then keep the old file and report.
+    // Another client may hold the file open on the server: retried for a
+    // moment, then the old file is kept and the refusal reported.
     const QByteArray npath = native(path);
+    const int e = retryWhileHeld([&] { return sysRename(ntmp, npath); }, {EBUSY, EACCES, EPERM, ETXTBSY});
+    if (e == 0)
+        return true;
+    setErr(err, e);
+    sysUnlink(ntmp);
+    return false;
+}
+
+int Files::retryWhileHeld(const std::function<int()> &call, std::initializer_list<int> heldErrors)
+{
     int delay = 10;
     for (int attempt = 0;; ++attempt) {
-        if (sysRename(ntmp, npath) == 0)
-            return true;
+        if (call() == 0)
+            return 0;
         const int e = errno;
-        if (attempt == 4 || (e != EBUSY && e != EACCES && e != EPERM && e != ETXTBSY)) {
-            setErr(err, e);
-            break;
-        }
+        if (attempt == 4 || std::find(heldErrors.begin(), heldErrors.end(), e) == heldErrors.end())
+            return e;
         sysSleep(delay);
         delay *= 2;
     }
-    sysUnlink(ntmp);
-    return false;
 }
 
 PublishResult Files::createExclusive(const QString &path, const QByteArray &data, FileError *err, Sync sync)

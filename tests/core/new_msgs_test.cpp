@@ -506,6 +506,21 @@ TEST_F(NewMsgsTest, AQueueFileThatCannotBeDeletedIsReportedOnceAndFiledOnce)
     EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
 }
 
+TEST_F(NewMsgsTest, AQueueFileHeldOpenForAMomentIsDeletedWithoutABox)
+{
+    // The file server refuses to delete a file still open elsewhere (the
+    // other copy of the user's reading it, or a late close): that passes.
+    Msg m;
+    queueMsg(1, m);
+    st.files.busyUnlinks = 3;
+    ReportedOnce reported;
+    EXPECT_TRUE(new_msgs::MarkAsRead(st.ws, queueRow(1), &reported));
+    EXPECT_EQ(st.files.busyUnlinks, 0) << "the refusals were met";
+    EXPECT_TRUE(queueFiles().isEmpty());
+    EXPECT_EQ(recordsIn(readInboxPath()).size(), 1u);
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
+
 TEST_F(NewMsgsTest, ATextFileNameThatComesRoundAgainIsAnotherMessage)
 {
     // Long ago a message with the text file 1001.tms was read; a new one

@@ -741,6 +741,31 @@ TEST_F(FilesTest, ABrieflyRefusedRenameIsRetried)
     EXPECT_TRUE(leftovers(tmp.path()).isEmpty());
 }
 
+TEST_F(FilesTest, AFileHeldOpenElsewhereIsRemovedOnceLetGoAndOnlyThen)
+{
+    struct Case {
+        const char *what;
+        int busy;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"let go after two refusals", 2, true},
+        {"held on", 100, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path("BOB.m01"), "info");
+        FaultyFiles f;
+        f.busyUnlinks = c.busy;
+        nv::FileError err;
+        EXPECT_EQ(f.remove(path("BOB.m01"), &err), c.removed);
+        EXPECT_EQ(QFile::exists(path("BOB.m01")), !c.removed);
+        EXPECT_EQ(err.code, c.removed ? 0 : EBUSY);
+        EXPECT_LE(f.sleeps, 4) << "retries stay well under a second";
+        QFile::remove(path("BOB.m01"));
+    }
+}
+
 TEST_F(FilesTest, WriteWholeNeverTruncatesTheOnlyCopy)
 {
     struct Case {

@@ -34,6 +34,9 @@ public:
     // directory, a read-only share).
     QByteArray failUnlinkContaining;
     int unlinkErrno = EACCES;
+    // The next this many unlinks fail with EBUSY (the file is still held
+    // open on the server), then they go through.
+    int busyUnlinks = 0;
     // Any open (reading too) of a path containing this fails with openErrno.
     QByteArray failOpenContaining;
     int openErrno = EACCES;
@@ -243,6 +246,11 @@ protected:
         ++unlinks;
         if (contains(path, failUnlinkContaining)) {
             errno = unlinkErrno;
+            return -1;
+        }
+        if (busyUnlinks > 0) {
+            --busyUnlinks;
+            errno = EBUSY;
             return -1;
         }
         return nv::Files::sysUnlink(path);
