@@ -348,11 +348,10 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
         return DispatchResult::Yes;
 
     const HeldDir held(ws.files, ws.mailboxDir()); // the Outbox, its text file and its temporary file
-    const QString path = FolderFilePath(ws, kOutboxFolder);
     // Without a local directory or with a user name that cannot name a file
     // there is no Outbox file to write: the write fails as such.
     if (!dirIsSet(ws.LocalDir) || !usableAsFileName(ws.OutboxBase)) {
-        ws.ui.error(infoWriteMessage(caller.outboxRoutine, path));
+        ws.ui.error(infoWriteMessage(caller.outboxRoutine, FolderFilePath(ws, kOutboxFolder)));
         return DispatchResult::Yes;
     }
 
@@ -360,8 +359,17 @@ DispatchResult WriteToOutbox(Workstation &ws, const DispatchCaller &caller, cons
     QByteArray oldBytes;
     // Read without asking first whether it is there: a missing Outbox tells
     // by its error, and one look fewer is one system call fewer per send.
+    // Only then is it looked for under another letter case.
+    QString path = Files::join(ws.mailboxDir(), FolderBaseName(ws, kOutboxFolder) + kFolderExt);
     FileError readErr;
-    if (auto bytes = ws.files.readAll(path, &readErr)) {
+    auto bytes = ws.files.readAll(path, &readErr);
+    if (!bytes && readErr.code == ENOENT) {
+        if (const QString other = FolderFilePath(ws, kOutboxFolder); other != path) {
+            path = other;
+            bytes = ws.files.readAll(path, &readErr);
+        }
+    }
+    if (bytes) {
         oldBytes = std::move(*bytes);
         old = readOutbox(ws, caller, path, oldBytes);
     } else if (readErr.code != ENOENT && ws.files.exists(path)) {

@@ -138,6 +138,29 @@ bool isDotOrEmpty(QStringView c) { return c.isEmpty() || c == QLatin1String(".")
 // File systems whose syncfs() does not stand for a sync of each file: on a
 // network share only a file's own fsync() reaches the server's disk (SMB
 // sends its flush only then), and FUSE leaves it to the daemon.
+// The process's file mode creation mask, read once without changing it
+// (umask() would, for a moment, for every thread); all bits when unknown.
+int processUmask()
+{
+    static const int mask = [] {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 07777;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const int m = line.mid(6).trimmed().toInt(&ok, 8);
+            return ok ? m : 07777;
+        }
+        return 07777;
+    }();
+    return mask;
+}
+
+// tmpfs and ramfs: whatever is written is as durable as it gets.
+bool isMemoryFileSystem(unsigned long type) { return type == 0x01021994 || type == 0x858458F6; }
+
 bool isNetworkFileSystem(unsigned long type)
 {
     switch (type) {
@@ -358,8 +381,10 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
     if (!g.ok)
         return out;
     const QByteArray ndir = native(dir);
+    // A held directory is listed through its descriptor, from the start.
+    const Held *held = heldParentOf(join(dir, QStringLiteral("_")));
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (g.belowRoot ? O_NOFOLLOW : 0);
-    const int fd = sys().sysOpen(ndir, flags, 0);
+    const int fd = held && sys().sysLseek(held->fd, 0, SEEK_SET) == 0 ? held->fd : sys().sysOpen(ndir, flags, 0);
     if (fd < 0) {
         // O_DIRECTORY meets a symlink before O_NOFOLLOW does.
         struct stat st;
@@ -419,7 +444,8 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
             }
         }
     }
-    sys().sysClose(fd);
+    if (!held || fd != held->fd)
+        sys().sysClose(fd);
     std::sort(out.names.begin(), out.names.end());
     std::sort(out.special.begin(), out.special.end());
     std::sort(out.undecodable.begin(), out.undecodable.end());
@@ -785,7 +811,8 @@ QString Files::writeFreshTemp(const QString &dir, const QByteArray &data, FileEr
         const QByteArray ntmp = native(tmp);
         if (!guard(tmp, err).ok)
             return QString();
-        const int fd = sysOpen(ntmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        const int fd = sysOpen(ntmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                               mode >= 0 ? (mode & 0777) : 0666);
         if (fd < 0) {
             setErr(err, errno);
             // A name someone else holds is theirs: draw another, touch nothing.
@@ -793,9 +820,10 @@ QString Files::writeFreshTemp(const QString &dir, const QByteArray &data, FileEr
                 continue;
             return QString();
         }
-        // The old file's permission bits, before the data can be synced with them.
+        // The old file's permission bits, before the data can be synced with
+        // them; the create gave them already unless the umask took some.
         bool ok = true;
-        if (mode >= 0 && sysFchmod(fd, mode) != 0) {
+        if (mode >= 0 && (mode & 0777 & ~processUmask()) != mode && sysFchmod(fd, mode) != 0) {
             setErr(err, errno);
             ok = false;
         }
@@ -1047,31 +1075,37 @@ std::vector<FileError> Files::syncFiles(const QStringList &paths)
     // still costs a disk cache flush, so none is made when all is well.
     const bool trusted = syncfsReportsWriteErrors();
     QStringList dirs;
+    for (const QString &p : paths)
+        if (const QString dir = dirOf(p); !dirs.contains(dir))
+            dirs.append(dir);
     std::vector<bool> dirDurable;
     std::vector<dev_t> devs;
     std::vector<bool> devDurable;
-    for (const QString &p : paths) {
-        const QString dir = dirOf(p);
-        if (dirs.contains(dir))
-            continue;
-        dirs.append(dir);
+    for (const QString &dir : dirs) {
         bool durable = false;
         // A held directory is synced through its descriptor.
         const Held *held = heldParentOf(join(dir, QStringLiteral("_")));
         const int fd = held ? held->fd
                             : guard(dir, nullptr).ok ? sysOpen(native(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)
                                                      : -1;
+        // Directories on one file system share its sync; with one directory
+        // there is nothing to share.
         struct stat st;
-        if (fd >= 0 && sysFstat(fd, &st) == 0) {
-            const auto seen = std::find(devs.begin(), devs.end(), st.st_dev);
-            if (seen != devs.end()) {
-                durable = devDurable[size_t(seen - devs.begin())];
-            } else {
-                struct statfs fs;
-                const bool local =
-                    sysFstatfs(fd, &fs) == 0 && !isNetworkFileSystem(static_cast<unsigned long>(fs.f_type));
-                // A failed syncfs() only costs time: each file tells then.
-                durable = sysSyncfs(fd) == 0 && local && trusted;
+        const bool known = fd >= 0 && (dirs.size() == 1 || sysFstat(fd, &st) == 0);
+        const auto seen = known && dirs.size() > 1 ? std::find(devs.begin(), devs.end(), st.st_dev) : devs.end();
+        if (seen != devs.end()) {
+            durable = devDurable[size_t(seen - devs.begin())];
+        } else if (known) {
+            struct statfs fs;
+            const bool typed = sysFstatfs(fd, &fs) == 0;
+            const auto type = static_cast<unsigned long>(fs.f_type);
+            // A file system in memory has nothing to write back; a failed
+            // syncfs() only costs time: each file tells then.
+            if (typed && isMemoryFileSystem(type))
+                durable = true;
+            else
+                durable = sysSyncfs(fd) == 0 && typed && !isNetworkFileSystem(type) && trusted;
+            if (dirs.size() > 1) {
                 devs.push_back(st.st_dev);
                 devDurable.push_back(durable);
             }
@@ -1236,6 +1270,7 @@ int Files::sysLstat(const QByteArray &path, struct stat *st)
     return ::fstatat(a.fd, a.name, st, AT_SYMLINK_NOFOLLOW);
 }
 long Files::sysGetdents(int fd, char *buf, unsigned long len) { return ::getdents64(fd, buf, len); }
+long Files::sysLseek(int fd, long offset, int whence) { return long(::lseek(fd, off_t(offset), whence)); }
 int Files::sysFstatfs(int fd, struct statfs *st) { return ::fstatfs(fd, st); }
 int Files::sysClose(int fd) { return ::close(fd); }
 int Files::sysFsync(int fd) { return ::fsync(fd); }

@@ -664,6 +664,19 @@ TEST_F(DispatchTest, OutboxIsCreatedWhenMissing)
     EXPECT_EQ(get(inMailbox(recs[0].TextFileName)), kBodyBytes);
 }
 
+TEST_F(DispatchTest, AnOutboxWhoseNameDiffersInLetterCaseIsTheOneWrittenTo)
+{
+    // Copied over from a share that ignores case: no second Outbox beside it.
+    ASSERT_EQ(WriteToOutbox(st.ws, kCreateMsgCaller, QStringLiteral("BOB;"), {}, {}, false, kBody),
+              DispatchResult::Yes);
+    ASSERT_TRUE(QFile::rename(outboxPath(), inMailbox("_OANN.MBX")));
+    ASSERT_EQ(WriteToOutbox(st.ws, kCreateMsgCaller, QStringLiteral("CAROL;"), {}, {}, false, kBody),
+              DispatchResult::Yes);
+    EXPECT_FALSE(exists(outboxPath()));
+    EXPECT_EQ(recordsOf(get(inMailbox("_OANN.MBX"))).size(), 2u);
+    EXPECT_TRUE(st.ui.boxes.empty());
+}
+
 TEST_F(DispatchTest, OutboxOffTouchesNothingInTheMailbox)
 {
     const QByteArray old = outboxOf(3);

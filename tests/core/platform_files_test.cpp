@@ -282,6 +282,14 @@ TEST_F(FilesTest, DeferredWritesAreSyncedTogetherByOneSyncfs)
     EXPECT_EQ(files.syncfsCalls, 1);
     EXPECT_EQ(files.fsyncs, 1);
     EXPECT_TRUE(files.syncFiles({}).empty());
+
+    // A file system in memory (tmpfs) has nothing to write back.
+    files.fsType = 0x01021994;
+    files.resetCounts();
+    const auto inMemory = files.syncFiles({path("1.tms"), temp});
+    EXPECT_EQ(inMemory[0].code, 0);
+    EXPECT_EQ(inMemory[1].code, 0);
+    EXPECT_EQ(files.syncfsCalls + files.fsyncs, 0);
 }
 
 TEST_F(FilesTest, SyncFilesTellsEachFileApartAndDoesNotRelyOnSyncfs)
@@ -625,6 +633,11 @@ TEST_F(FilesTest, AHeldDirectoryIsReachedThroughItsDescriptorWithoutWalkingThePa
         link(path("private"), queue);
         EXPECT_EQ(files.createExclusive(queue + "/2.tms", "text"), PublishResult::Published);
         EXPECT_EQ(files.readAll(queue + "/1.tms").value_or(""), "text");
+        // Listed through it too, from its start each time, without an open.
+        files.resetCounts();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(files.find(queue, "*"), QStringList({"1.tms", "2.tms"}));
+        EXPECT_EQ(files.opens, 0);
         // Faults are injected as before: the hooks see the whole path.
         files.failPathContaining = "/3.tms";
         EXPECT_EQ(files.createExclusive(queue + "/3.tms", "text"), PublishResult::Failed);
