@@ -381,10 +381,12 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
     if (!g.ok)
         return out;
     const QByteArray ndir = native(dir);
-    // A held directory is listed through its descriptor, from the start.
+    // A held directory is opened again through its descriptor, without
+    // walking the path: a listing of its own, as fresh as a file server
+    // gives one only to a new open.
     const Held *held = heldParentOf(join(dir, QStringLiteral("_")));
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (g.belowRoot ? O_NOFOLLOW : 0);
-    const int fd = held && sys().sysLseek(held->fd, 0, SEEK_SET) == 0 ? held->fd : sys().sysOpen(ndir, flags, 0);
+    const int fd = sys().sysOpen(held ? ndir + "/." : ndir, flags, 0);
     if (fd < 0) {
         // O_DIRECTORY meets a symlink before O_NOFOLLOW does.
         struct stat st;
@@ -444,8 +446,7 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
             }
         }
     }
-    if (!held || fd != held->fd)
-        sys().sysClose(fd);
+    sys().sysClose(fd);
     std::sort(out.names.begin(), out.names.end());
     std::sort(out.special.begin(), out.special.end());
     std::sort(out.undecodable.begin(), out.undecodable.end());
@@ -1210,7 +1211,8 @@ Files::At Files::at(const QByteArray &path) const
     if (!m_held.empty()) {
         const qsizetype slash = path.lastIndexOf('/');
         const char *name = path.constData() + slash + 1;
-        if (slash > 0 && name[0] && !(name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))) {
+        // "." is the held directory itself; ".." would lead out of it.
+        if (slash > 0 && name[0] && !(name[0] == '.' && name[1] == '.' && !name[2])) {
             for (const Held &h : m_held)
                 if (h.ndir.size() == slash && std::memcmp(h.ndir.constData(), path.constData(), size_t(slash)) == 0)
                     return At{h.fd, name};
@@ -1270,7 +1272,6 @@ int Files::sysLstat(const QByteArray &path, struct stat *st)
     return ::fstatat(a.fd, a.name, st, AT_SYMLINK_NOFOLLOW);
 }
 long Files::sysGetdents(int fd, char *buf, unsigned long len) { return ::getdents64(fd, buf, len); }
-long Files::sysLseek(int fd, long offset, int whence) { return long(::lseek(fd, off_t(offset), whence)); }
 int Files::sysFstatfs(int fd, struct statfs *st) { return ::fstatfs(fd, st); }
 int Files::sysClose(int fd) { return ::close(fd); }
 int Files::sysFsync(int fd) { return ::fsync(fd); }

@@ -233,7 +233,6 @@ protected:
     virtual int sysStat(const QByteArray &path, struct stat *st);
     virtual int sysLstat(const QByteArray &path, struct stat *st);
     virtual long sysGetdents(int fd, char *buf, unsigned long len);
-    virtual long sysLseek(int fd, long offset, int whence);
     virtual int sysFstatfs(int fd, struct statfs *st);
     virtual int sysClose(int fd);
     virtual int sysFsync(int fd);

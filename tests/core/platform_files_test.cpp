@@ -633,11 +633,9 @@ TEST_F(FilesTest, AHeldDirectoryIsReachedThroughItsDescriptorWithoutWalkingThePa
         link(path("private"), queue);
         EXPECT_EQ(files.createExclusive(queue + "/2.tms", "text"), PublishResult::Published);
         EXPECT_EQ(files.readAll(queue + "/1.tms").value_or(""), "text");
-        // Listed through it too, from its start each time, without an open.
-        files.resetCounts();
+        // Listed through it too, each time afresh.
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(files.find(queue, "*"), QStringList({"1.tms", "2.tms"}));
-        EXPECT_EQ(files.opens, 0);
         // Faults are injected as before: the hooks see the whole path.
         files.failPathContaining = "/3.tms";
         EXPECT_EQ(files.createExclusive(queue + "/3.tms", "text"), PublishResult::Failed);
