@@ -932,7 +932,7 @@ int Files::retryWhileHeld(const std::function<int()> &call, std::initializer_lis
         if (call() == 0)
             return 0;
         const int e = errno;
-        if (attempt == 4 || std::find(heldErrors.begin(), heldErrors.end(), e) == heldErrors.end())
+        if (attempt == 6 || std::find(heldErrors.begin(), heldErrors.end(), e) == heldErrors.end())
             return e;
         sysSleep(delay);
         delay *= 2;

@@ -272,7 +272,8 @@ private:
     At at(const QByteArray &path) const;
     // Runs call (a rename or unlink) again while it fails with one of the
     // errors of a file another client holds open on the server, for a
-    // moment (10 + 20 + 40 + 80 ms); then gives up. 0, or the last errno.
+    // moment (10 + 20 + 40 + ... + 320 ms: a busy server may close late);
+    // then gives up. 0, or the last errno.
     int retryWhileHeld(const std::function<int()> &call, std::initializer_list<int> heldErrors);
     const Held *heldParentOf(const QString &path) const;
     std::vector<Held> m_held;
