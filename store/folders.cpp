@@ -137,13 +137,16 @@ static_assert(sizeof(TimeKey::bytes) > 22, "room for any sent time a record hold
 // Newest first by the stored bytes; equal times in the order they came.
 std::vector<int> newestFirst(std::vector<TimeKey> &keys)
 {
-    std::sort(keys.begin(), keys.end(), [](const TimeKey &a, const TimeKey &b) {
+    const auto before = [](const TimeKey &a, const TimeKey &b) {
         if (const int c = std::memcmp(a.bytes, b.bytes, sizeof a.bytes))
             return c > 0;
         if (a.len != b.len)
             return a.len > b.len;
         return a.index < b.index;
-    });
+    };
+    // A folder the client wrote is in this order already.
+    if (!std::is_sorted(keys.begin(), keys.end(), before))
+        std::sort(keys.begin(), keys.end(), before);
     std::vector<int> order;
     order.reserve(keys.size());
     for (const TimeKey &k : keys)
@@ -176,7 +179,7 @@ void sortNewestFirst(FolderMsgs &f)
     f.MsgTexts.resize(qsizetype(n));
     std::vector<bool> placed(n);
     for (size_t start = 0; start < n; ++start) {
-        if (placed[start])
+        if (placed[start] || size_t(order[start]) == start)
             continue;
         TMsgInfoRec rec = std::move(f.Msgs[start]);
         QString text = std::move(f.MsgTexts[qsizetype(start)]);

@@ -5,11 +5,12 @@
 // it the floor: a minimal Qt program that shows a QTableView over a trivial
 // model of as many rows. Both run in turns, the ratio is client / floor.
 //
-//   norvane_first_paint [--messages N] [--runs R] [--scroll] [--keep DIR]
+//   norvane_first_paint [--messages N] [--runs R] [--in-order] [--scroll] [--keep DIR]
 //
-// The folder (N records, default 100,000, and a text file each) is written
-// piece by piece into a new directory, or into DIR with --keep, which is
-// left behind for a look at the real client:
+// The folder (N records, default 100,000, and a text file each, in shuffled
+// order, or newest first as the client writes it with --in-order) is
+// written piece by piece into a new directory, or into DIR with --keep,
+// which is left behind for a look at the real client:
 //   cd DIR/home && xvfb-run -a norvane
 // --scroll also times the list's End, PageUp, PageDown and a drag of its
 // scroll bar, each step painted, in the client.
@@ -103,7 +104,7 @@ void put(const QString &path, const QByteArray &data)
 // A home (settings in its working directory) and a network directory, the
 // user BOB, and the folder BIG of `messages` records from a few senders,
 // in shuffled order, each with a text file, shown at start.
-void makeFixture(const QString &root, int messages)
+void makeFixture(const QString &root, int messages, bool inOrder)
 {
     const QString home = root + QStringLiteral("/home");
     const QString net = root + QStringLiteral("/net");
@@ -140,7 +141,7 @@ void makeFixture(const QString &root, int messages)
         nv::TMsgInfoRec r;
         r.FromUser = QString::fromLatin1(senders[i % 7]);
         r.ToUser = QStringLiteral("BOB");
-        const int n = int((qint64(i) * 7919) % messages);
+        const int n = inOrder ? messages - 1 - i : int((qint64(i) * 7919) % messages);
         r.SentAt = start.addSecs(qint64(n) * 60).toString(u"yyyy/MM/dd hh:mm:ss");
         r.Urgent = i % 13 == 0 ? nv::kOptionOn : nv::kOptionOff;
         r.TextFileName = QString::number(10000000 + i) + QStringLiteral(".tms");
@@ -432,7 +433,7 @@ std::vector<double> column(const std::vector<Run> &runs, F f)
     return out;
 }
 
-int drive(const QString &self, int messages, int runs, bool scroll, const QString &keep)
+int drive(const QString &self, int messages, int runs, bool inOrder, bool scroll, const QString &keep)
 {
     QTemporaryDir tmp;
     const QString root = keep.isEmpty() ? tmp.path() : QDir(keep).absolutePath();
@@ -441,7 +442,7 @@ int drive(const QString &self, int messages, int runs, bool scroll, const QStrin
         return 2;
     }
     const qint64 t0 = monotonicNs();
-    makeFixture(root, messages);
+    makeFixture(root, messages, inOrder);
     std::printf("folder of %d messages written in %.1f s (%s)\n", messages, double(monotonicNs() - t0) / 1e9,
                 qPrintable(root));
     const QString home = root + QStringLiteral("/home");
@@ -512,7 +513,7 @@ int drive(const QString &self, int messages, int runs, bool scroll, const QStrin
 int main(int argc, char **argv)
 {
     int messages = 100000, runs = 5;
-    bool scroll = false;
+    bool scroll = false, inOrder = false;
     QString keep, child;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -522,12 +523,15 @@ int main(int argc, char **argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--scroll")
             scroll = true;
+        else if (a == "--in-order")
+            inOrder = true;
         else if (a == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--child-client" || a == "--child-floor")
             child = QString::fromStdString(a);
         else {
-            std::fprintf(stderr, "usage: norvane_first_paint [--messages N] [--runs R] [--scroll] [--keep DIR]\n");
+            std::fprintf(stderr,
+                         "usage: norvane_first_paint [--messages N] [--runs R] [--in-order] [--scroll] [--keep DIR]\n");
             return 2;
         }
     }
@@ -543,5 +547,5 @@ int main(int argc, char **argv)
     if (n <= 0)
         return 1;
     self[n] = 0;
-    return drive(QString::fromLocal8Bit(self), messages, runs, scroll, keep);
+    return drive(QString::fromLocal8Bit(self), messages, runs, inOrder, scroll, keep);
 }

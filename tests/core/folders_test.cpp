@@ -523,8 +523,13 @@ TEST(FolderOrder, NewestFirstAndEqualTimesKeepTheirOrderInTheFile)
             }
         }
     }
-    // A shorter time that is a prefix of a longer one counts as older.
+    // A shorter time that is a prefix of a longer one counts as older, a
+    // zero byte included; times longer than any record holds sort alike.
     EXPECT_EQ(NewestFirstOrder({"2008/01/01", "2008/01/01 10:00:00"}), (std::vector<int>{1, 0}));
+    EXPECT_EQ(NewestFirstOrder({QByteArray("2008", 4), QByteArray("2008\0", 5), QByteArray("2008", 4)}),
+              (std::vector<int>{1, 0, 2}));
+    const QByteArray longer(30, '9');
+    EXPECT_EQ(NewestFirstOrder({"2008", longer, longer + "0", "2008"}), (std::vector<int>{2, 1, 0, 3}));
 }
 
 // ---- saving and removing
