@@ -133,6 +133,43 @@ bool rawStartsWithNoCase(const char *raw, const QByteArray &head)
     return true;
 }
 
+// The end of a pattern after its last '*' (".mbx" of "*.mbx") when it is
+// plain ASCII without '?'; else empty. Only a stored name that ends in those
+// bytes can match: ASCII characters of a name come from ASCII bytes alone.
+QByteArray literalTail(const QString &pattern)
+{
+    const qsizetype star = pattern.lastIndexOf(QLatin1Char('*'));
+    if (star < 0)
+        return QByteArray();
+    QByteArray tail;
+    for (qsizetype i = star + 1; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i].unicode();
+        if (c == u'?' || c == 0 || c >= 0x80)
+            return QByteArray();
+        tail += char(c);
+    }
+    return tail;
+}
+
+// Whether the stored name raw ends with tail, ASCII letter case ignored: a
+// mailbox of thousands of text files is listed for its few folder files
+// without decoding every name.
+bool rawEndsWithNoCase(const char *raw, const QByteArray &tail)
+{
+    if (tail.isEmpty())
+        return true;
+    const size_t len = std::strlen(raw);
+    if (len < size_t(tail.size()))
+        return false;
+    const char *end = raw + len - size_t(tail.size());
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(end[i]), b = static_cast<unsigned char>(tail[i]);
+        if (a != b && (a >= 0x80 || asciiUpper(a) != asciiUpper(b)))
+            return false;
+    }
+    return true;
+}
+
 bool isDotOrEmpty(QStringView c) { return c.isEmpty() || c == QLatin1String(".") || c == QLatin1String(".."); }
 
 // File systems whose syncfs() does not stand for a sync of each file: on a
@@ -374,12 +411,23 @@ bool Files::matchPattern(const QString &pattern, const QString &name)
 
 DirListing Files::search(const QString &dir, const QString &prefix, const QString &pattern) const
 {
+    return std::move(searchEach(dir, prefix, QStringList{pattern}).front());
+}
+
+std::vector<DirListing> Files::searchEach(const QString &dir, const QString &prefix, const QStringList &patterns) const
+{
     // getdents without a stat per entry: a busy queue holds thousands of
     // other users' files, and only the matches are looked at closer.
-    DirListing out;
-    const Guard g = guard(dir, &out.error);
-    if (!g.ok)
+    std::vector<DirListing> out(size_t(patterns.size()));
+    FileError error;
+    const auto failed = [&] {
+        for (DirListing &l : out)
+            l.error = error;
         return out;
+    };
+    const Guard g = guard(dir, &error);
+    if (!g.ok)
+        return failed();
     const QByteArray ndir = native(dir);
     // A held directory is opened again through its descriptor, without
     // walking the path: a listing of its own, as fresh as a file server
@@ -392,20 +440,24 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
         struct stat st;
         const int e = errno;
         if (e == ENOTDIR && g.belowRoot && sys().sysLstat(ndir, &st) == 0 && S_ISLNK(st.st_mode))
-            setLinkErr(&out.error);
+            setLinkErr(&error);
         else
-            setOpenErr(&out.error, e);
-        return out;
+            setOpenErr(&error, e);
+        return failed();
     }
     const QByteArray base = ndir + '/';
-    const QByteArray head = literalHead(prefix, pattern);
+    std::vector<QByteArray> heads, tails;
+    for (const QString &pattern : patterns) {
+        heads.push_back(literalHead(prefix, pattern));
+        tails.push_back(literalTail(pattern));
+    }
     alignas(8) char buf[32768];
     for (;;) {
         const long n = sys().sysGetdents(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            setErr(&out.error, errno);
+            setErr(&error, errno);
             break;
         }
         if (n == 0)
@@ -418,39 +470,61 @@ DirListing Files::search(const QString &dir, const QString &prefix, const QStrin
                 continue;
             if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
                 continue;
-            // A queue holds thousands of other users' files.
-            if (!rawStartsWithNoCase(raw, head))
-                continue;
-            const QByteArray rawName(raw);
-            const QString name = QFile::decodeName(rawName);
-            if (!startsWithNoCase(name, prefix) ||
-                !globMatch(pattern.constData(), pattern.size(), name.constData() + prefix.size(),
-                           name.size() - prefix.size()))
-                continue;
-            bool special = false;
-            if (e->d_type != DT_REG) {
-                // Unknown type (some file servers) or a special file: ask
-                // what the entry itself is, never what it points to.
-                struct stat st;
-                if (sys().sysLstat(base + rawName, &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+            // Decoded, and asked what it is, once, for the first pattern it may match.
+            QByteArray rawName;
+            QString name;
+            enum { Unknown, Skip, Regular, Special } kind = Unknown;
+            for (size_t p = 0; p < out.size() && kind != Skip; ++p) {
+                // A queue holds thousands of other users' files.
+                if (!rawStartsWithNoCase(raw, heads[p]) || !rawEndsWithNoCase(raw, tails[p]))
                     continue;
-                special = !S_ISREG(st.st_mode);
-            }
-            // A name that does not come back the same would name another file.
-            if (QFile::encodeName(name) != rawName) {
-                out.undecodable.append(rawName);
-            } else {
-                out.names.append(name);
-                if (special)
-                    out.special.append(name);
+                if (rawName.isNull()) {
+                    rawName = QByteArray(raw);
+                    name = QFile::decodeName(rawName);
+                }
+                const QString &pattern = patterns[qsizetype(p)];
+                if (!startsWithNoCase(name, prefix) ||
+                    !globMatch(pattern.constData(), pattern.size(), name.constData() + prefix.size(),
+                               name.size() - prefix.size()))
+                    continue;
+                if (kind == Unknown) {
+                    kind = Regular;
+                    if (e->d_type != DT_REG) {
+                        // Unknown type (some file servers) or a special file: ask
+                        // what the entry itself is, never what it points to.
+                        struct stat st;
+                        if (sys().sysLstat(base + rawName, &st) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+                            kind = Skip;
+                        else if (!S_ISREG(st.st_mode))
+                            kind = Special;
+                    }
+                    if (kind == Skip)
+                        continue;
+                }
+                // A name that does not come back the same would name another file.
+                if (QFile::encodeName(name) != rawName) {
+                    out[p].undecodable.append(rawName);
+                } else {
+                    out[p].names.append(name);
+                    if (kind == Special)
+                        out[p].special.append(name);
+                }
             }
         }
     }
     sys().sysClose(fd);
-    std::sort(out.names.begin(), out.names.end());
-    std::sort(out.special.begin(), out.special.end());
-    std::sort(out.undecodable.begin(), out.undecodable.end());
+    for (DirListing &l : out) {
+        l.error = error;
+        std::sort(l.names.begin(), l.names.end());
+        std::sort(l.special.begin(), l.special.end());
+        std::sort(l.undecodable.begin(), l.undecodable.end());
+    }
     return out;
+}
+
+std::vector<DirListing> Files::listEach(const QString &dir, const QStringList &patterns) const
+{
+    return searchEach(dir, QString(), patterns);
 }
 
 DirListing Files::list(const QString &dir, const QString &pattern) const { return search(dir, QString(), pattern); }
@@ -493,6 +567,9 @@ std::vector<DirEntry> Files::entries(const QString &dir, FileError *err, const Q
         return out;
     }
     const QByteArray base = ndir + '/';
+    // Names that cannot match are passed over before they are decoded.
+    const QByteArray head = pattern.isEmpty() ? QByteArray() : literalHead(QString(), pattern);
+    const QByteArray tail = pattern.isEmpty() ? QByteArray() : literalTail(pattern);
     alignas(8) char buf[32768];
     for (;;) {
         const long n = sys().sysGetdents(fd, buf, sizeof buf);
@@ -509,6 +586,8 @@ std::vector<DirEntry> Files::entries(const QString &dir, FileError *err, const Q
             off += e->d_reclen;
             const char *raw = e->d_name;
             if (raw[0] == '.' && (!raw[1] || (raw[1] == '.' && !raw[2])))
+                continue;
+            if (!rawStartsWithNoCase(raw, head) || !rawEndsWithNoCase(raw, tail))
                 continue;
             DirEntry entry;
             entry.raw = QByteArray(raw);
@@ -671,6 +750,66 @@ std::optional<QByteArray> Files::readLimited(const QString &path, qint64 limit, 
     }
     data.resize(std::min<qsizetype>(len, qsizetype(limit)));
     return data;
+}
+
+bool Files::readInPieces(const QString &path, qint64 pieceBytes,
+                         const std::function<bool(QByteArrayView piece, qint64 fileSize)> &take,
+                         FileError *err) const
+{
+    struct stat st;
+    const int fd = openRegular(path, O_RDONLY, err, &st);
+    if (fd < 0)
+        return false;
+    if (st.st_size > kReadAllLimit) {
+        sys().sysClose(fd);
+        setErr(err, EFBIG);
+        return false;
+    }
+    const qint64 size = std::max<qint64>(st.st_size, 0);
+    const qsizetype piece = qsizetype(std::clamp<qint64>(pieceBytes, 1, kReadAllLimit));
+    // A small file takes what fstat() promised and one byte more, as
+    // readAll does; the buffer grows to a whole piece only when it grew.
+    QByteArray buf(qsizetype(std::min<qint64>(piece, size + 1)), Qt::Uninitialized);
+    qsizetype len = 0;
+    qint64 total = 0;
+    for (;;) {
+        if (len == buf.size()) {
+            if (len < piece) {
+                buf.resize(piece);
+                continue;
+            }
+            if (!take(QByteArrayView(buf.constData(), len), size)) {
+                sys().sysClose(fd);
+                return true;
+            }
+            len = 0;
+        }
+        const long n = sys().sysRead(fd, buf.data() + len, static_cast<unsigned long>(buf.size() - len));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setErr(err, errno);
+            sys().sysClose(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        len += n;
+        total += n;
+        if (total > kReadAllLimit) {
+            setErr(err, EFBIG);
+            sys().sysClose(fd);
+            return false;
+        }
+        // All that fstat() promised and less than was asked for: the end of
+        // the file, without one more read to hear it.
+        if (total == size && len < buf.size())
+            break;
+    }
+    sys().sysClose(fd);
+    if (len > 0)
+        take(QByteArrayView(buf.constData(), len), size);
+    return true;
 }
 
 std::optional<QByteArray> Files::readAll(const QString &path, FileError *err) const

@@ -9,6 +9,7 @@
 // link. Below a share root (setShareRoots) every directory on the way must be
 // a real directory as well.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -95,6 +96,9 @@ public:
     // so are names that are not valid UTF-8 (list() hands those back apart).
     QStringList find(const QString &dir, const QString &pattern) const;
     DirListing list(const QString &dir, const QString &pattern) const;
+    // One pass over dir for several patterns: per pattern, what list()
+    // gives. A directory of thousands of names is read once, not once each.
+    std::vector<DirListing> listEach(const QString &dir, const QStringList &patterns) const;
     // The names that match pattern but are not valid UTF-8: a name shown or
     // opened through a QString would not be the same file. For the caller to
     // report once; displayRawName() makes one readable.
@@ -122,6 +126,15 @@ public:
     // Whole regular file, at most kReadAllLimit bytes; read with one read the
     // size fstat() gives, and still whole when the file grows meanwhile.
     std::optional<QByteArray> readAll(const QString &path, FileError *err = nullptr) const;
+    // The same file as readAll reads (at most kReadAllLimit bytes, read on
+    // while it grows), handed to take piece by piece as it is read, so that a
+    // big file is never held whole: every piece but the last is pieceBytes
+    // long, the last is what is left (none for an empty file). fileSize is
+    // what fstat() told at the open, for reserving room. When take returns
+    // false, reading stops there; that is no failure.
+    bool readInPieces(const QString &path, qint64 pieceBytes,
+                      const std::function<bool(QByteArrayView piece, qint64 fileSize)> &take,
+                      FileError *err = nullptr) const;
     // Whole regular file of at most maxBytes; a larger one is refused (EFBIG).
     std::optional<QByteArray> readBounded(const QString &path, qint64 maxBytes, FileError *err = nullptr) const;
     // The first maxBytes of a regular file; *truncated tells that there was more.
@@ -286,6 +299,7 @@ private:
     std::optional<QByteArray> readLimited(const QString &path, qint64 limit, bool refuseLarger, bool *truncated,
                                           FileError *err) const;
     DirListing search(const QString &dir, const QString &prefix, const QString &pattern) const;
+    std::vector<DirListing> searchEach(const QString &dir, const QString &prefix, const QStringList &patterns) const;
     bool mkdirs(const QString &dir, int depth, FileError *err);
     QString writeFreshTemp(const QString &dir, const QByteArray &data, FileError *err, Sync sync, int mode = -1);
     bool syncFd(int fd, FileError *err);

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <numeric>
+#include <optional>
 
 namespace nv {
 
@@ -123,34 +125,77 @@ bool sameFileName(const QString &a, const QString &b)
     return !a.isEmpty() && asciiUpper(a) == asciiUpper(b);
 }
 
+// A sent time as the file holds it, kept in the key itself: sorting a big
+// folder then walks one array instead of a string per record.
+struct TimeKey {
+    char bytes[23]; // zero after len: a shorter time sorts before a longer one it begins
+    quint8 len;
+    int index;
+};
+static_assert(sizeof(TimeKey::bytes) > 22, "room for any sent time a record holds");
+
+// Newest first by the stored bytes; equal times in the order they came.
+std::vector<int> newestFirst(std::vector<TimeKey> &keys)
+{
+    const auto before = [](const TimeKey &a, const TimeKey &b) {
+        if (const int c = std::memcmp(a.bytes, b.bytes, sizeof a.bytes))
+            return c > 0;
+        if (a.len != b.len)
+            return a.len > b.len;
+        return a.index < b.index;
+    };
+    // A folder the client wrote is in this order already.
+    if (!std::is_sorted(keys.begin(), keys.end(), before))
+        std::sort(keys.begin(), keys.end(), before);
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const TimeKey &k : keys)
+        order.push_back(k.index);
+    return order;
+}
+
 void sortNewestFirst(FolderMsgs &f)
 {
-    // The keys as the file holds them, all in one buffer: a big folder
-    // would otherwise allocate one per record.
-    constexpr qsizetype kWidth = 32; // wider than any sent time a record holds
-    QByteArray all(qsizetype(f.Msgs.size()) * kWidth, Qt::Uninitialized);
-    std::vector<QByteArray> keys;
-    keys.reserve(f.Msgs.size());
-    for (size_t i = 0; i < f.Msgs.size(); ++i) {
+    std::vector<int> order;
+    std::vector<TimeKey> keys(f.Msgs.size());
+    bool fits = true;
+    for (size_t i = 0; i < f.Msgs.size() && fits; ++i) {
         const QString &s = f.Msgs[i].SentAt;
-        if (s.size() > kWidth) {
-            keys.push_back(toAnsi(s));
+        fits = s.size() <= qsizetype(sizeof keys[i].bytes);
+        keys[i].len = quint8(toAnsiInto(s, keys[i].bytes, sizeof keys[i].bytes));
+        keys[i].index = int(i);
+    }
+    if (fits) {
+        order = newestFirst(keys);
+    } else {
+        std::vector<QByteArray> times;
+        for (const TMsgInfoRec &r : f.Msgs)
+            times.push_back(toAnsi(r.SentAt));
+        order = NewestFirstOrder(times);
+    }
+    keys = {};
+    // Put in place, cycle by cycle: a big folder is not held twice.
+    const size_t n = f.Msgs.size();
+    f.MsgTexts.resize(qsizetype(n));
+    std::vector<bool> placed(n);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start] || size_t(order[start]) == start)
             continue;
+        TMsgInfoRec rec = std::move(f.Msgs[start]);
+        QString text = std::move(f.MsgTexts[qsizetype(start)]);
+        for (size_t k = start;;) {
+            placed[k] = true;
+            const size_t from = size_t(order[k]);
+            if (from == start) {
+                f.Msgs[k] = std::move(rec);
+                f.MsgTexts[qsizetype(k)] = std::move(text);
+                break;
+            }
+            f.Msgs[k] = std::move(f.Msgs[from]);
+            f.MsgTexts[qsizetype(k)] = std::move(f.MsgTexts[qsizetype(from)]);
+            k = from;
         }
-        char *p = all.data() + qsizetype(i) * kWidth;
-        keys.push_back(QByteArray::fromRawData(p, toAnsiInto(s, p, kWidth)));
     }
-    const std::vector<int> order = NewestFirstOrder(keys);
-    std::vector<TMsgInfoRec> msgs;
-    QStringList previews;
-    msgs.reserve(f.Msgs.size());
-    previews.reserve(qsizetype(f.Msgs.size()));
-    for (const int i : order) {
-        msgs.push_back(std::move(f.Msgs[size_t(i)]));
-        previews.append(f.MsgTexts.value(i));
-    }
-    f.Msgs = std::move(msgs);
-    f.MsgTexts = std::move(previews);
 }
 
 // Writes a text file for every converted record that has none: the whole
@@ -279,6 +324,115 @@ AppendBase readForAppend(Workstation &ws, const QString &path,
     return out;
 }
 
+// Pieces of whole records, about a megabyte each.
+constexpr qint64 kFolderPieceBytes = qint64(kMsgInfoRecSize) * 1125;
+
+enum class PiecesRead { Current, NotCurrent, Failed };
+
+// The records of a folder file of the current layout, read and decoded
+// piece by piece, so that the file is never held whole beside them.
+// NotCurrent: a record is not a whole "2.8" one; the file is for
+// parseFolderFile whole.
+PiecesRead readCurrentFolder(const Files &files, const QString &path, std::vector<TMsgInfoRec> &recs)
+{
+    CurrentFolderDecoder decoder;
+    bool first = true;
+    const bool read = files.readInPieces(path, kFolderPieceBytes, [&](QByteArrayView piece, qint64 fileSize) {
+        if (first)
+            decoder.reserveFor(fileSize);
+        first = false;
+        return decoder.feed(piece);
+    });
+    if (!read)
+        return PiecesRead::Failed;
+    auto decoded = decoder.finish();
+    if (!decoded)
+        return PiecesRead::NotCurrent;
+    recs = std::move(*decoded);
+    return PiecesRead::Current;
+}
+
+// A folder file as it reads: its records in file order (TextFileName
+// reduced to a bare name), the text each record of an older layout kept
+// inside, and their previews. Failures are reported as ReadFolder says.
+struct FolderRecords {
+    FolderRead::Status status = FolderRead::Status::Unavailable;
+    FolderParse::Status parse = FolderParse::Current;
+    std::vector<TMsgInfoRec> recs;
+    QStringList inlineTexts; // one per record of a converted file; empty otherwise
+    QStringList previews;
+};
+
+FolderRecords readFolderRecords(Workstation &ws, const QString &folder, FolderPreviews previews)
+{
+    FolderRecords out;
+    if (!dirIsSet(ws.LocalDir)) {
+        ws.ui.plain(texts::LocalDirNotDesignated);
+        return out;
+    }
+    if (!usableAsFileName(FolderBaseName(ws, folder))) {
+        ws.ui.error(texts::FolderAccessError);
+        return out;
+    }
+    const QString path = FolderFilePath(ws, folder);
+    if (!ws.files.exists(path)) {
+        out.status = FolderRead::Status::Read;
+        return out;
+    }
+    switch (readCurrentFolder(ws.files, path, out.recs)) {
+    case PiecesRead::Failed:
+        ws.ui.error(texts::FolderAccessError);
+        return out;
+    case PiecesRead::Current:
+        out.parse = FolderParse::Current;
+        break;
+    case PiecesRead::NotCurrent: {
+        // Older layouts and damaged files, rare and small: read whole.
+        auto bytes = ws.files.readAll(path);
+        if (!bytes) {
+            ws.ui.error(texts::FolderAccessError);
+            return out;
+        }
+        FolderParse parse = parseFolderFile(*bytes);
+        bytes.reset();
+        out.parse = parse.status;
+        switch (parse.status) {
+        case FolderParse::Invalid:
+            ws.ui.plain(texts::OldFolderInvalid);
+            out.status = FolderRead::Status::Invalid;
+            return out;
+        case FolderParse::Salvaged:
+            ws.ui.plain(texts::OldFolderInvalid);
+            break;
+        case FolderParse::Current:
+        case FolderParse::Converted:
+            break;
+        }
+        out.recs.reserve(parse.msgs.size());
+        for (ConvertedMsg &m : parse.msgs) {
+            out.recs.push_back(std::move(m.rec));
+            if (parse.status == FolderParse::Converted)
+                out.inlineTexts.append(std::move(m.inlineText));
+        }
+        break;
+    }
+    }
+    out.status = FolderRead::Status::Read;
+    std::optional<HeldDir> held; // every text file is read from it
+    if (previews == FolderPreviews::Load)
+        held.emplace(ws.files, ws.mailboxDir());
+    DirNames names(ws.files, ws.mailboxDir());
+    out.previews.reserve(qsizetype(out.recs.size()));
+    for (size_t i = 0; i < out.recs.size(); ++i) {
+        const QString &textFile = out.recs[i].TextFileName;
+        if (textFile.isEmpty())
+            out.previews.append(firstTextLine(out.inlineTexts.value(qsizetype(i))));
+        else
+            out.previews.append(previews == FolderPreviews::Load ? previewOf(ws, names, textFile) : QString());
+    }
+    return out;
+}
+
 } // namespace
 
 // A folder read only in part is shown as read, but never written: asked to
@@ -385,52 +539,14 @@ QString LoadMsgText(Workstation &ws, const QString &path)
 
 FolderRead ReadFolder(Workstation &ws, const QString &folder, FolderPreviews previews)
 {
+    FolderRecords read = readFolderRecords(ws, folder, previews);
     FolderRead out;
-    if (!dirIsSet(ws.LocalDir)) {
-        ws.ui.plain(texts::LocalDirNotDesignated);
-        return out;
-    }
-    if (!usableAsFileName(FolderBaseName(ws, folder))) {
-        ws.ui.error(texts::FolderAccessError);
-        return out;
-    }
-    const QString path = FolderFilePath(ws, folder);
-    if (!ws.files.exists(path)) {
-        out.status = FolderRead::Status::Read;
-        return out;
-    }
-    auto bytes = ws.files.readAll(path);
-    if (!bytes) {
-        ws.ui.error(texts::FolderAccessError);
-        return out;
-    }
-    FolderParse parse = parseFolderFile(*bytes);
-    bytes.reset(); // a big folder file is as big again as its records
-    out.parse = parse.status;
-    switch (parse.status) {
-    case FolderParse::Invalid:
-        ws.ui.plain(texts::OldFolderInvalid);
-        out.status = FolderRead::Status::Invalid;
-        return out;
-    case FolderParse::Salvaged:
-        ws.ui.plain(texts::OldFolderInvalid);
-        break;
-    case FolderParse::Current:
-    case FolderParse::Converted:
-        break;
-    }
-    out.status = FolderRead::Status::Read;
-    const HeldDir held(ws.files, ws.mailboxDir()); // every text file is read from it
-    DirNames names(ws.files, ws.mailboxDir());
-    out.previews.reserve(qsizetype(parse.msgs.size()));
-    for (const ConvertedMsg &m : parse.msgs) {
-        if (m.rec.TextFileName.isEmpty())
-            out.previews.append(firstTextLine(m.inlineText));
-        else
-            out.previews.append(previews == FolderPreviews::Load ? previewOf(ws, names, m.rec.TextFileName)
-                                                                 : QString());
-    }
-    out.msgs = std::move(parse.msgs);
+    out.status = read.status;
+    out.parse = read.parse;
+    out.previews = std::move(read.previews);
+    out.msgs.reserve(read.recs.size());
+    for (size_t i = 0; i < read.recs.size(); ++i)
+        out.msgs.push_back(ConvertedMsg{std::move(read.recs[i]), read.inlineTexts.value(qsizetype(i))});
     return out;
 }
 
@@ -440,7 +556,7 @@ FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
     f.folder = folder;
     if (folder.isEmpty())
         return f;
-    FolderRead read = ReadFolder(ws, folder, previews);
+    FolderRecords read = readFolderRecords(ws, folder, previews);
     switch (read.status) {
     case FolderRead::Status::Unavailable:
         f.status = FolderMsgs::Status::Unavailable;
@@ -455,14 +571,15 @@ FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
     // could not be read (an older client's record among them).
     f.status = read.parse == FolderParse::Salvaged ? FolderMsgs::Status::Salvaged : FolderMsgs::Status::Loaded;
     f.MsgTexts = std::move(read.previews);
-    f.Msgs.reserve(read.msgs.size());
     if (read.parse == FolderParse::Converted) {
-        for (const ConvertedMsg &m : read.msgs)
-            f.Msgs.push_back(m.rec);
-        rewriteConverted(ws, FolderFilePath(ws, folder), read.msgs, f);
+        std::vector<ConvertedMsg> msgs;
+        msgs.reserve(read.recs.size());
+        for (size_t i = 0; i < read.recs.size(); ++i)
+            msgs.push_back(ConvertedMsg{read.recs[i], read.inlineTexts.value(qsizetype(i))});
+        f.Msgs = std::move(read.recs);
+        rewriteConverted(ws, FolderFilePath(ws, folder), msgs, f);
     } else {
-        for (ConvertedMsg &m : read.msgs)
-            f.Msgs.push_back(std::move(m.rec));
+        f.Msgs = std::move(read.recs);
     }
     sortNewestFirst(f);
     return f;
@@ -470,6 +587,7 @@ FolderMsgs LoadFolder(Workstation &ws, const QString &folder, FolderPreviews pre
 
 FolderLoadResult LoadFolderMsgs(Workstation &ws, FolderMsgs &shown, FolderPreviews previews)
 {
+    shown = FolderMsgs(); // let go first: a big folder is not held twice
     shown = LoadFolder(ws, ws.settings.LastFolder, previews);
     switch (shown.status) {
     case FolderMsgs::Status::NoFolder:
@@ -797,10 +915,14 @@ QStringList ScanFolders(Workstation &ws, const ImportOffer &offerImports)
     if (!dirIsSet(ws.LocalDir))
         return folderNames;
     const QString dir = ws.mailboxDir();
-    const QStringList exports = ws.files.find(dir, QStringLiteral("*.exp"));
-    if (offerImports && !exports.isEmpty())
+    // One pass for both: a mailbox holds a text file for every message.
+    std::vector<DirListing> found = ws.files.listEach(dir, {QStringLiteral("*.exp"), QStringLiteral("*.mbx")});
+    const QStringList exports = found[0].names;
+    if (offerImports && !exports.isEmpty()) {
         offerImports(exports);
-    const DirListing listing = ws.files.list(dir, QStringLiteral("*.mbx"));
+        found[1] = ws.files.list(dir, QStringLiteral("*.mbx")); // with the folders the imports made
+    }
+    const DirListing &listing = found[1];
     ReportUndecodableNames(ws, dir, listing.undecodable);
     for (const QString &file : listing.names) {
         const auto name = FolderDisplayName(ws, file);
@@ -846,6 +968,17 @@ FolderRefresh RefreshFolders(Workstation &ws, FolderMsgs &shown, const ImportOff
 
 std::vector<int> NewestFirstOrder(const std::vector<QByteArray> &sentAt)
 {
+    std::vector<TimeKey> keys(sentAt.size());
+    bool fits = true;
+    for (size_t i = 0; i < sentAt.size() && fits; ++i) {
+        fits = sentAt[i].size() <= qsizetype(sizeof keys[i].bytes);
+        if (fits)
+            std::memcpy(keys[i].bytes, sentAt[i].constData(), size_t(sentAt[i].size()));
+        keys[i].len = quint8(std::min<qsizetype>(sentAt[i].size(), 255));
+        keys[i].index = int(i);
+    }
+    if (fits)
+        return newestFirst(keys);
     std::vector<int> order(sentAt.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

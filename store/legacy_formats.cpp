@@ -7,6 +7,9 @@
 #include "store/short_string.h"
 #include "store/store_texts.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace nv {
 
 namespace texts = store_texts;
@@ -307,10 +310,14 @@ FolderParse parseFolderFile(const QByteArray &bytes)
     FolderParse out;
     const qsizetype older = firstOlderRecord(bytes);
     if (older < 0) {
+        CurrentFolderDecoder current;
+        current.reserveFor(bytes.size());
+        current.feed(bytes);
+        std::vector<TMsgInfoRec> recs = current.finish().value_or(std::vector<TMsgInfoRec>());
         out.status = FolderParse::Current;
-        out.msgs.reserve(size_t(bytes.size() / kMsgInfoRecSize));
-        for (qsizetype off = 0; off < bytes.size(); off += kMsgInfoRecSize)
-            out.msgs.push_back(ConvertedMsg{currentRecord(bytes.constData() + off), QString()});
+        out.msgs.reserve(recs.size());
+        for (TMsgInfoRec &r : recs)
+            out.msgs.push_back(ConvertedMsg{std::move(r), QString()});
         return out;
     }
 
@@ -330,6 +337,56 @@ FolderParse parseFolderFile(const QByteArray &bytes)
     }
     out.status = out.msgs.empty() ? FolderParse::Invalid : FolderParse::Salvaged;
     return out;
+}
+
+void CurrentFolderDecoder::reserveFor(qint64 fileBytes)
+{
+    m_recs.reserve(size_t(std::max<qint64>(fileBytes, 0) / kMsgInfoRecSize));
+}
+
+bool CurrentFolderDecoder::take(const char *record)
+{
+    // What firstOlderRecord asks of every record.
+    if (!shortStringIs(record, kTagField.offset, kTagField.width(), kRecVersionTag)) {
+        m_current = false;
+        m_recs = {};
+        return false;
+    }
+    TMsgInfoRec r = m_decoder.decode(record);
+    r.TextFileName = bareFileName(r.TextFileName);
+    m_recs.push_back(std::move(r));
+    return true;
+}
+
+bool CurrentFolderDecoder::feed(QByteArrayView piece)
+{
+    const char *p = piece.data();
+    qsizetype left = piece.size();
+    if (m_partLen > 0 && m_current) {
+        const qsizetype n = std::min<qsizetype>(left, kMsgInfoRecSize - m_partLen);
+        std::memcpy(m_part + m_partLen, p, size_t(n));
+        m_partLen += n;
+        p += n;
+        left -= n;
+        if (m_partLen < kMsgInfoRecSize)
+            return true;
+        m_partLen = 0;
+        take(m_part);
+    }
+    for (; m_current && left >= kMsgInfoRecSize; p += kMsgInfoRecSize, left -= kMsgInfoRecSize)
+        take(p);
+    if (m_current && left > 0) {
+        std::memcpy(m_part, p, size_t(left));
+        m_partLen = left;
+    }
+    return m_current;
+}
+
+std::optional<std::vector<TMsgInfoRec>> CurrentFolderDecoder::finish()
+{
+    if (!m_current || m_partLen > 0)
+        return std::nullopt;
+    return std::move(m_recs);
 }
 
 OldFolderLoad LoadOldFolder26(Workstation &ws, const QString &path)

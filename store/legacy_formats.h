@@ -10,6 +10,7 @@
 #include "store/msg_info_rec.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -180,6 +181,32 @@ std::optional<std::vector<ConvertedMsg>> convertFolderFrom(FolderLayout from, co
 
 // A whole folder file: recognised, decoded or converted.
 FolderParse parseFolderFile(const QByteArray &bytes);
+
+// Decodes a folder file of the current layout as its bytes come, in pieces
+// split anywhere, into the records parseFolderFile gives for it (status
+// Current), so that a big file is never held whole beside its records. A
+// file with any record that is not a whole "2.8" one is not for it: the
+// caller parses that file whole.
+class CurrentFolderDecoder {
+public:
+    // Room for the records of a file of about this size.
+    void reserveFor(qint64 fileBytes);
+    // False once the bytes fed hold a record that is not a "2.8" one;
+    // nothing more is decoded then.
+    bool feed(QByteArrayView piece);
+    // The records in file order, TextFileName reduced to a bare name, when
+    // every byte fed made whole "2.8" records; nothing otherwise.
+    std::optional<std::vector<TMsgInfoRec>> finish();
+
+private:
+    bool take(const char *record);
+
+    MsgInfoRecDecoder m_decoder;
+    std::vector<TMsgInfoRec> m_recs;
+    char m_part[kMsgInfoRecSize]; // a record begun at the end of one piece
+    qsizetype m_partLen = 0;
+    bool m_current = true;
+};
 
 struct OldFolderLoad {
     enum Status { Loaded, OpenFailed, Invalid };

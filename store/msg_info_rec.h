@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace nv {
@@ -71,6 +72,24 @@ QByteArray encodeMsgInfoRec(const TMsgInfoRec &rec);
 TMsgInfoRec decodeMsgInfoRec(const char *p);
 // Empty when the buffer holds no whole record at offset.
 std::optional<TMsgInfoRec> decodeMsgInfoRec(const QByteArray &bytes, qsizetype offset);
+
+// Decodes records one after another into what decodeMsgInfoRec gives; the
+// names (sender, recipient and the address lists) of records that hold the
+// same ones share one string, as a big folder holds a few names many times.
+class MsgInfoRecDecoder {
+public:
+    MsgInfoRecDecoder();
+    ~MsgInfoRecDecoder();
+    MsgInfoRecDecoder(const MsgInfoRecDecoder &) = delete;
+    MsgInfoRecDecoder &operator=(const MsgInfoRecDecoder &) = delete;
+
+    // p must hold kMsgInfoRecSize bytes.
+    TMsgInfoRec decode(const char *p);
+
+private:
+    struct Names;
+    std::unique_ptr<Names> m_names;
+};
 
 // A file in this layout: at least one whole record and the tag "2.8".
 // Anything else is an older layout.

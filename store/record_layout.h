@@ -134,19 +134,22 @@ QByteArray encodeRecord(const RecordLayout<Rec, N> &l, const Rec &rec)
 }
 
 // p must hold l.size bytes. Length bytes above a field's width count as the
-// width; spare bytes and padding are ignored.
-template <class Rec, std::size_t N>
-Rec decodeRecord(const RecordLayout<Rec, N> &l, const char *p)
+// width; spare bytes and padding are ignored. Each text other than the
+// layout's own tag is read by text(field index, field, p), which gives what
+// readShortString gives (decodeRecord below: readShortString itself).
+template <class Rec, std::size_t N, class Text>
+Rec decodeRecordWith(const RecordLayout<Rec, N> &l, const char *p, Text &&text)
 {
     Rec r;
-    for (const Field<Rec> &f : l.fields) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const Field<Rec> &f = l.fields[i];
         switch (f.kind) {
         case FieldKind::ShortString:
             // The layout's own tag, as a record nearly always holds it, keeps
             // the member's default (one string shared by every record).
             if (f.fixed && shortStringIs(p, f.offset, f.width(), f.fixed) && r.*f.text == QLatin1String(f.fixed))
                 break;
-            r.*f.text = readShortString(p, l.size, f.offset, f.width());
+            r.*f.text = text(i, f, p);
             break;
         case FieldKind::Int32:
             r.*f.number = readInt32LE(p, l.size, f.offset);
@@ -156,6 +159,14 @@ Rec decodeRecord(const RecordLayout<Rec, N> &l, const char *p)
         }
     }
     return r;
+}
+
+template <class Rec, std::size_t N>
+Rec decodeRecord(const RecordLayout<Rec, N> &l, const char *p)
+{
+    return decodeRecordWith(l, p, [&l](std::size_t, const Field<Rec> &f, const char *rec) {
+        return readShortString(rec, l.size, f.offset, f.width());
+    });
 }
 
 // The record as a write and a read give it back.

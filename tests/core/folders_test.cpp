@@ -4,10 +4,13 @@
 #include "support/mailbox_fixture.h"
 #include "support/record_builder.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace nv;
 
@@ -520,8 +523,13 @@ TEST(FolderOrder, NewestFirstAndEqualTimesKeepTheirOrderInTheFile)
             }
         }
     }
-    // A shorter time that is a prefix of a longer one counts as older.
+    // A shorter time that is a prefix of a longer one counts as older, a
+    // zero byte included; times longer than any record holds sort alike.
     EXPECT_EQ(NewestFirstOrder({"2008/01/01", "2008/01/01 10:00:00"}), (std::vector<int>{1, 0}));
+    EXPECT_EQ(NewestFirstOrder({QByteArray("2008", 4), QByteArray("2008\0", 5), QByteArray("2008", 4)}),
+              (std::vector<int>{1, 0, 2}));
+    const QByteArray longer(30, '9');
+    EXPECT_EQ(NewestFirstOrder({"2008", longer, longer + "0", "2008"}), (std::vector<int>{2, 1, 0, 3}));
 }
 
 // ---- saving and removing
@@ -944,6 +952,103 @@ TEST_F(FoldersTest, ReadFolderConvertsInMemoryAndWritesNothing)
     EXPECT_EQ(get(inMailbox("OLD.mbx")), old);
     EXPECT_EQ(names(mailboxDir()), before);
     EXPECT_TRUE(st.ui.boxes.empty());
+}
+
+// A folder file of the current layout is read and decoded a piece at a time
+// (whole records, about a megabyte), never whole beside its records; every
+// other file is parsed whole. Either way the records, the layout and the
+// boxes are those of the whole-file parse.
+TEST_F(FoldersTest, AFolderReadInPiecesGivesWhatTheWholeFileParses)
+{
+    constexpr int kPiece = 1125; // records in a piece
+    const auto many = [](int n, int from = 0) {
+        QByteArray out;
+        for (int i = from; i < from + n; ++i) {
+            MsgInfo28 m = msg(i % 3 ? "ANN" : "CARL", "2008/01/01 10:00:00", QByteArray::number(i) + ".tms");
+            m.sentAt = QDateTime(QDate(2008, 1, 1), QTime(0, 0)).addSecs(qint64(i * 7919 % 5000) * 60)
+                           .toString(u"yyyy/MM/dd hh:mm:ss").toLatin1();
+            out += msgInfo28(m).bytes();
+        }
+        return out;
+    };
+    const QByteArray three = many(3);
+    const struct {
+        const char *what;
+        QByteArray file;
+        bool inPieces; // read a piece at a time, never whole
+    } cases[] = {
+        {"current", three, true},
+        {"exactly one piece", many(kPiece), true},
+        {"one piece and a record", many(kPiece + 1), true},
+        {"exactly two pieces", many(2 * kPiece), true},
+        {"not a multiple of the record size", many(kPiece) + three.left(100), false},
+        {"a damaged record in the middle", many(kPiece) + QByteArray(932, '\x7f') + three, false},
+        {"a 2.6 record after a piece", many(kPiece) + msgInfo26(old26("DORA", "2007/01/01 10:00:00", "3.tms")).bytes(),
+         false},
+        {"2.6", msgInfo26(old26("DORA", "2007/01/01 10:00:00", "C:\\OLD\\3.tms")).bytes(), false},
+        {"2.0", msgInfo20(old20("ANN", "2000/01/01 10:00:00", "one", "two")).bytes(), false},
+        {"oldest", msgInfo15(old15("ANN", "1999/01/01 10:00:00", "old")).bytes(), false},
+        {"fits no layout", QByteArray(1000, '\xff'), false},
+    };
+    const QString work = inMailbox("WORK.mbx");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(work, c.file);
+        const FolderParse whole = parseFolderFile(c.file);
+        st.ui.clear();
+        st.files.resetCounts();
+        const FolderRead read = ReadFolder(st.ws, "WORK", FolderPreviews::Skip);
+        if (whole.status == FolderParse::Invalid) {
+            EXPECT_EQ(read.status, FolderRead::Status::Invalid);
+        } else {
+            EXPECT_EQ(read.status, FolderRead::Status::Read);
+            EXPECT_EQ(read.parse, whole.status);
+        }
+        ASSERT_EQ(read.msgs.size(), whole.msgs.size());
+        for (size_t i = 0; i < whole.msgs.size(); ++i) {
+            EXPECT_EQ(read.msgs[i].rec, whole.msgs[i].rec) << i;
+            EXPECT_EQ(read.msgs[i].inlineText, whole.msgs[i].inlineText) << i;
+        }
+        const bool reported = whole.status == FolderParse::Invalid || whole.status == FolderParse::Salvaged;
+        EXPECT_EQ(st.ui.texts(), reported ? Texts{"Error 0004: Invalid message file encountered."} : Texts{});
+        if (c.inPieces) {
+            EXPECT_EQ(read.parse, FolderParse::Current);
+            EXPECT_EQ(st.files.bytesRead, c.file.size()) << "read once";
+            EXPECT_LE(st.files.largestRead, kPiece * kMsgInfoRecSize);
+        }
+        EXPECT_EQ(get(work), c.file);
+    }
+
+    // Shown newest first, as the whole file was.
+    put(work, many(2 * kPiece + 5));
+    load("WORK");
+    const FolderParse whole = parseFolderFile(get(work));
+    std::vector<QByteArray> times;
+    for (const ConvertedMsg &m : whole.msgs)
+        times.push_back(m.rec.SentAt.toLatin1());
+    const std::vector<int> order = NewestFirstOrder(times);
+    ASSERT_EQ(shown.Msgs.size(), order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(shown.Msgs[k], whole.msgs[size_t(order[k])].rec) << k;
+    EXPECT_EQ(shown.MsgTexts.size(), qsizetype(order.size()));
+}
+
+TEST_F(FoldersTest, AFolderThatIsNoRegularFileIsRefusedWithoutBlocking)
+{
+    const QString secret = tmp.filePath("secret.mbx");
+    put(secret, rec("ANN", "2008/01/01 10:00:00"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inMailbox("FIFO.mbx")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(secret, inMailbox("LINK.mbx")));
+    QDir().mkpath(inMailbox("DIR.mbx"));
+    for (const char *folder : {"FIFO", "LINK", "DIR"}) {
+        SCOPED_TRACE(folder);
+        st.ui.clear();
+        st.files.resetCounts();
+        EXPECT_EQ(load(folder).commandsEnabled, std::nullopt);
+        EXPECT_EQ(st.ui.texts(), Texts{"Error 0028: File access error on message file"});
+        EXPECT_TRUE(shown.Msgs.empty());
+        EXPECT_EQ(st.files.bytesRead, 0);
+    }
 }
 
 TEST_F(FoldersTest, ReadFolderTagsAndErrors)

@@ -275,6 +275,62 @@ TEST(LegacyFolders, UnreadableFilesAreInvalidOrSalvaged)
     EXPECT_EQ(p.msgs[1].rec.SentAt, "2008/01/02 10:00:00");
 }
 
+// The current layout read piece by piece gives exactly the whole-file parse,
+// however the pieces fall; every other file is left to that parse.
+TEST(LegacyFolders, PiecesDecodeToWhatTheWholeFileParses)
+{
+    MsgInfo28 named = bob28("2008/01/03 10:00:00");
+    named.fromUser = "J\x80RGEN";       // a Windows-1252 byte of its own
+    named.textFileName = "C:\\OLD\\7.tms"; // reduced to its name
+    named.toNames = "ANN;BOB;";
+    named.ccNames = "CARL;";
+    const QByteArray a = msgInfo28(bob28("2008/01/01 10:00:00")).bytes();
+    const QByteArray b = msgInfo28(named, 'x').bytes(); // spare bytes hold garbage
+    const QByteArray c = RecordBuilder(msgInfo28(bob28("2008/01/02 10:00:00"))).strWithLength(12, 40, "ANN");
+    const struct {
+        const char *what;
+        QByteArray file;
+    } files[] = {
+        {"empty", QByteArray()},
+        {"current", a + b + c + b + a},
+        {"not a multiple of the record size", a + b + c.left(100)},
+        {"cut inside its first record", a.left(500)},
+        {"a damaged record in the middle", a + QByteArray(932, '\x7f') + b},
+        {"a 2.6 record after current ones", a + b + msgInfo26(ann26()).bytes()},
+        {"2.6", msgInfo26(ann26()).bytes() + msgInfo26(ann26()).bytes()},
+        {"2.5", msgInfo25(ann25()).bytes()},
+        {"2.0", msgInfo20(ann20()).bytes() + msgInfo20(ann20()).bytes()},
+        {"oldest", msgInfo15(ann15("one")).bytes() + msgInfo15(ann15("two")).bytes()},
+        {"garbage", QByteArray(1000, '\xff')},
+    };
+    for (const auto &f : files) {
+        const FolderParse whole = parseFolderFile(f.file);
+        for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(931), qsizetype(932), qsizetype(933),
+                                      qsizetype(2 * 932), f.file.size() + 1}) {
+            SCOPED_TRACE(std::string(f.what) + ", pieces of " + std::to_string(piece));
+            CurrentFolderDecoder decoder;
+            decoder.reserveFor(f.file.size());
+            bool fed = true;
+            for (qsizetype off = 0; off < f.file.size() && fed; off += piece)
+                fed = decoder.feed(QByteArrayView(f.file.constData() + off, std::min(piece, f.file.size() - off)));
+            const auto recs = decoder.finish();
+            if (whole.status != FolderParse::Current) {
+                EXPECT_FALSE(recs.has_value());
+                continue;
+            }
+            ASSERT_TRUE(recs.has_value());
+            ASSERT_EQ(recs->size(), whole.msgs.size());
+            for (size_t i = 0; i < recs->size(); ++i)
+                EXPECT_EQ(recs->at(i), whole.msgs[i].rec) << i;
+        }
+    }
+    const FolderParse current = parseFolderFile(a + b + c + b + a);
+    ASSERT_EQ(current.status, FolderParse::Current);
+    EXPECT_EQ(current.msgs[1].rec.FromUser, QString::fromUtf8("J\u20acRGEN"));
+    EXPECT_EQ(current.msgs[1].rec.TextFileName, "7.tms");
+    EXPECT_EQ(current.msgs[2].rec.FromUser, "ANN" + QString(13, QChar(0))); // a length byte above the width counts as the width
+}
+
 class LegacyLoaders : public MailboxFixture {};
 
 TEST_F(LegacyLoaders, OldFolderConvertersReportTheirOpenFailure)

@@ -116,6 +116,50 @@ TEST_F(FilesTest, FindMatchesAsciiCaseInsensitivelyAndSorts)
     EXPECT_TRUE(files.find(path("missing"), "*").isEmpty());
 }
 
+// A mailbox of thousands of text files is read once for its export and
+// folder files, and a name that cannot end as a pattern does is passed over
+// undecoded; what matches is what each pattern alone finds.
+TEST_F(FilesTest, OneListingServesSeveralPatterns)
+{
+    for (const char *n : {"A.exp", "b.EXP", "WORK.mbx", "Inbox.MBX", "mbx", "x.mbxx", "b\xc3\xb6" "b.mbx",
+                          "caf\xc3\xa9", "1.tms", "2.tms"})
+        put(path(QString::fromUtf8(n)), "x");
+    const int fd = ::open((raw(tmp.path()) + "/caf\xe9.mbx").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    fifo(path("pipe.mbx"));
+    QDir().mkdir(path("DIR.mbx"));
+    link(path("WORK.mbx"), path("LINK.mbx"));
+
+    const QStringList patterns{"*.exp", "*.mbx", "*.ex?", QString::fromUtf8("*\xc3\xa9"), "*"};
+    files.resetCounts();
+    const std::vector<nv::DirListing> each = files.listEach(tmp.path(), patterns);
+    EXPECT_EQ(files.opens, 1);
+    const int getdents = files.getdents;
+    ASSERT_EQ(each.size(), 5u);
+    EXPECT_EQ(each[0].names, (QStringList{"A.exp", "b.EXP"}));
+    EXPECT_EQ(each[1].names, (QStringList{"Inbox.MBX", "WORK.mbx", QString::fromUtf8("b\xc3\xb6" "b.mbx"), "pipe.mbx"}));
+    EXPECT_EQ(each[1].special, QStringList{"pipe.mbx"});
+    EXPECT_EQ(each[1].undecodable, QList<QByteArray>{"caf\xe9.mbx"});
+    EXPECT_EQ(each[2].names, (QStringList{"A.exp", "b.EXP"}));
+    EXPECT_EQ(each[3].names, QStringList{QString::fromUtf8("caf\xc3\xa9")});
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+        SCOPED_TRACE(patterns[i].toStdString());
+        files.resetCounts();
+        const nv::DirListing alone = files.list(tmp.path(), patterns[i]);
+        EXPECT_EQ(files.getdents, getdents) << "each pattern alone reads the directory as often as all together";
+        EXPECT_EQ(each[size_t(i)].names, alone.names);
+        EXPECT_EQ(each[size_t(i)].special, alone.special);
+        EXPECT_EQ(each[size_t(i)].undecodable, alone.undecodable);
+        EXPECT_EQ(each[size_t(i)].error.code, 0);
+    }
+
+    files.failGetdentsAt = files.getdents + 1;
+    for (const nv::DirListing &l : files.listEach(tmp.path(), {"*.exp", "*.mbx"}))
+        EXPECT_EQ(l.error.code, EIO) << "a listing cut short is not taken as complete";
+    ::unlink((raw(tmp.path()) + "/caf\xe9.mbx").constData()); // which the temporary directory cannot remove
+}
+
 TEST(FilesPattern, GlobCases)
 {
     struct Case { const char *pattern, *name; bool match; };
@@ -488,6 +532,130 @@ TEST(FilesGrowth, AFileThatGrowsWhileReadIsReadWhole)
     put(files.growing, "start");
     files.more = QByteArray(10000, 'g');
     EXPECT_EQ(files.readAll(files.growing).value_or(""), "start" + QByteArray(10000, 'g'));
+}
+
+// ---- reading in pieces
+
+namespace {
+
+struct Pieces {
+    std::vector<QByteArray> got;
+    std::vector<qint64> sizesTold;
+    QByteArray joined() const
+    {
+        QByteArray all;
+        for (const QByteArray &p : got)
+            all += p;
+        return all;
+    }
+    std::vector<qsizetype> lengths() const
+    {
+        std::vector<qsizetype> out;
+        for (const QByteArray &p : got)
+            out.push_back(p.size());
+        return out;
+    }
+};
+
+bool readPieces(const Files &files, const QString &path, qint64 piece, Pieces &out, nv::FileError *err = nullptr,
+                int stopAfter = -1)
+{
+    return files.readInPieces(
+        path, piece,
+        [&](QByteArrayView bytes, qint64 size) {
+            out.got.push_back(bytes.toByteArray());
+            out.sizesTold.push_back(size);
+            return stopAfter < 0 || int(out.got.size()) < stopAfter;
+        },
+        err);
+}
+
+} // namespace
+
+TEST_F(FilesTest, AFileIsHandedOverInPiecesOfTheSizeAsked)
+{
+    struct Case {
+        int size;
+        std::vector<qsizetype> pieces;
+    };
+    const Case cases[] = {
+        {0, {}},           {1, {1}},         {999, {999}},           {1000, {1000}},
+        {1001, {1000, 1}}, {3000, {1000, 1000, 1000}}, {3001, {1000, 1000, 1000, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        QByteArray data(c.size, Qt::Uninitialized);
+        for (int i = 0; i < c.size; ++i)
+            data[i] = char('a' + i % 26);
+        put(path("WORK.mbx"), data);
+        files.resetCounts();
+        Pieces p;
+        ASSERT_TRUE(readPieces(files, path("WORK.mbx"), 1000, p));
+        EXPECT_EQ(p.lengths(), c.pieces);
+        EXPECT_EQ(p.joined(), data);
+        for (const qint64 told : p.sizesTold)
+            EXPECT_EQ(told, c.size);
+        EXPECT_EQ(files.opens, files.closes);
+        EXPECT_EQ(files.bytesRead, c.size);
+    }
+
+    // Stopped after the first piece: nothing more is read, and that is no failure.
+    put(path("WORK.mbx"), QByteArray(5000, 'w'));
+    files.resetCounts();
+    Pieces first;
+    EXPECT_TRUE(readPieces(files, path("WORK.mbx"), 1000, first, nullptr, 1));
+    EXPECT_EQ(first.lengths(), std::vector<qsizetype>{1000});
+    EXPECT_EQ(files.bytesRead, 1000);
+    EXPECT_EQ(files.closes, 1);
+}
+
+TEST_F(FilesTest, PiecesFollowTheRulesOfAWholeRead)
+{
+    // What readAll refuses, without blocking or reading.
+    const QString secret = privateFile();
+    fifo(path("fifo"));
+    link(secret, path("to-private"));
+    QDir().mkdir(path("dir"));
+    socketAt(path("sock"));
+    sparse(path("huge.mbx"), qint64(1) << 30);
+    const std::pair<QString, int> refused[] = {{path("fifo"), EINVAL}, {path("to-private"), ELOOP},
+                                               {path("dir"), EISDIR},  {path("sock"), EINVAL},
+                                               {"/dev/zero", EINVAL},  {path("huge.mbx"), EFBIG},
+                                               {path("missing"), ENOENT}};
+    for (const auto &[p, code] : refused) {
+        SCOPED_TRACE(p.toStdString());
+        files.resetCounts();
+        Pieces got;
+        nv::FileError err;
+        EXPECT_FALSE(readPieces(files, p, 1000, got, &err));
+        EXPECT_EQ(err.code, code);
+        EXPECT_TRUE(got.got.empty());
+        EXPECT_EQ(files.bytesRead, 0);
+    }
+
+    // A read that fails midway fails the whole, after the pieces before it.
+    put(path("WORK.mbx"), QByteArray(3000, 'w'));
+    files.resetCounts();
+    files.failReadAt = 2;
+    Pieces cut;
+    nv::FileError err;
+    EXPECT_FALSE(readPieces(files, path("WORK.mbx"), 1000, cut, &err));
+    EXPECT_EQ(err.code, EIO);
+    EXPECT_EQ(cut.lengths(), std::vector<qsizetype>{1000});
+    EXPECT_EQ(files.opens, files.closes);
+}
+
+TEST(FilesGrowth, AFileThatGrowsWhileReadInPiecesIsReadWhole)
+{
+    QTemporaryDir tmp;
+    GrowingFiles files;
+    files.growing = tmp.filePath("ARCHIVE.mbx");
+    put(files.growing, "start");
+    files.more = QByteArray(2500, 'g');
+    Pieces p;
+    ASSERT_TRUE(readPieces(files, files.growing, 1000, p));
+    EXPECT_EQ(p.joined(), "start" + QByteArray(2500, 'g'));
+    EXPECT_EQ(p.lengths(), (std::vector<qsizetype>{1000, 1000, 505}));
 }
 
 // ---- what the share may plant

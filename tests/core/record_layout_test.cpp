@@ -290,6 +290,45 @@ TEST(RecordLayouts, EveryLayoutRoundTripsThroughItsTable)
     }
 }
 
+// A folder's records decoded one after another give what each gives alone,
+// while the names they hold in common are one string: 100 senders, two
+// records each in turn, take 32 places; names of one length differ in a
+// byte only, and the bytes after a name, which carry no meaning, differ.
+TEST(RecordLayouts, RecordsDecodedInTurnShareTheirNamesAndNothingElse)
+{
+    std::vector<QByteArray> recs;
+    for (int i = 0; i < 600; ++i) {
+        QByteArray r(kMsgInfoRecSize, char('a' + i % 7));
+        const auto str = [&r](int offset, const QByteArray &chars) {
+            r[offset] = char(chars.size());
+            r.replace(offset + 1, chars.size(), chars);
+        };
+        const int sender = i / 2 % 100;
+        str(0, "2.8");
+        str(12, "USER" + QByteArray::number(sender) + (sender % 3 ? "" : "\x9c")); // the Windows-1252 oe
+        str(29, i % 2 ? "BOB" : "BOA");
+        str(46, "2008/01/01 10:00:" + QByteArray::number(10 + i % 50));
+        str(80, QByteArray::number(1000 + i) + ".tms");
+        str(161, i % 4 ? "BOB;" : "");
+        r[417] = char(200); // the Cc list: 200 of the filler bytes
+        str(673, QByteArray(255, char('A' + i % 5)));
+        recs.push_back(r);
+    }
+    recs.push_back(QByteArray(kMsgInfoRecSize, '\0')); // every name empty
+    MsgInfoRecDecoder decoder;
+    std::vector<TMsgInfoRec> decoded;
+    for (const QByteArray &r : recs) {
+        decoded.push_back(decoder.decode(r.constData()));
+        EXPECT_EQ(decoded.back(), decodeMsgInfoRec(r.constData())) << decoded.size() - 1;
+    }
+    EXPECT_EQ(decoded[10].FromUser, "USER5");
+    EXPECT_EQ(decoded[6].FromUser, QString::fromUtf8("USER3\u0153"));
+    for (size_t i = 0; i + 1 < 600; i += 2)
+        EXPECT_EQ(decoded[i].FromUser.constData(), decoded[i + 1].FromUser.constData()) << i;
+    EXPECT_EQ(decoded[2].ToNames.constData(), decoded[1].ToNames.constData());
+    EXPECT_NE(decoded[2].SentAt.constData(), decoded[52].SentAt.constData()); // times are each their own
+}
+
 namespace {
 
 struct Probe {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,13 +71,14 @@ public:
     int fsyncs = 0, syncfsCalls = 0, renames = 0, links = 0, unlinks = 0, mkdirs = 0, rmdirs = 0, utimenses = 0,
         fchmods = 0, ftruncates = 0, sleeps = 0;
     long long bytesRead = 0; // what the reads gave back
+    long long largestRead = 0; // the most one read gave back
 
     void resetCounts()
     {
         opens = reads = writes = fstats = stats = lstats = getdents = fstatfses = closes = 0;
         fsyncs = syncfsCalls = renames = links = unlinks = mkdirs = rmdirs = utimenses = fchmods = ftruncates = sleeps =
             0;
-        bytesRead = 0;
+        bytesRead = largestRead = 0;
         m_opened.clear();
         m_renamedTo.clear();
     }
@@ -129,8 +131,10 @@ protected:
             return -1;
         }
         const long n = nv::Files::sysRead(fd, buf, len);
-        if (n > 0)
+        if (n > 0) {
             bytesRead += n;
+            largestRead = std::max<long long>(largestRead, n);
+        }
         return n;
     }
     long sysWrite(int fd, const char *data, unsigned long len) override
