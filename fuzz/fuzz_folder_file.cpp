@@ -4,6 +4,7 @@
 
 #include "platform/codec.h"
 #include "store/folders.h"
+#include "store/helpers.h"
 #include "store/legacy_formats.h"
 
 #include <algorithm>
@@ -51,6 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         NV_STORE_FUZZ_CHECK(p.msgs.empty());
         NV_STORE_FUZZ_CHECK(!bytes.isEmpty());
         break;
+    }
+
+    // Fed in pieces of any size, the current layout decodes to each record
+    // as it decodes alone; any other file is left to the whole parse.
+    CurrentFolderDecoder pieces;
+    const qsizetype piece = 1 + (size > 0 ? qsizetype(data[0]) * 7 : 0);
+    for (qsizetype off = 0; off < bytes.size(); off += piece)
+        pieces.feed(QByteArrayView(bytes.constData() + off, std::min(piece, bytes.size() - off)));
+    const auto decoded = pieces.finish();
+    NV_STORE_FUZZ_CHECK(decoded.has_value() == (p.status == FolderParse::Current));
+    if (decoded) {
+        NV_STORE_FUZZ_CHECK(decoded->size() == p.msgs.size());
+        for (size_t i = 0; i < decoded->size(); ++i) {
+            TMsgInfoRec alone = decodeMsgInfoRec(bytes.constData() + qsizetype(i) * kMsgInfoRecSize);
+            alone.TextFileName = bareFileName(alone.TextFileName);
+            NV_STORE_FUZZ_CHECK(decoded->at(i) == alone);
+            NV_STORE_FUZZ_CHECK(p.msgs[i].rec == alone);
+        }
     }
 
     std::vector<QByteArray> keys;

@@ -387,7 +387,7 @@ FolderRecords readFolderRecords(Workstation &ws, const QString &folder, FolderPr
         out.parse = FolderParse::Current;
         break;
     case PiecesRead::NotCurrent: {
-        // Older layouts and damaged files, rare and small: read whole.
+        // An older layout or a damaged file, both rare: parsed whole.
         auto bytes = ws.files.readAll(path);
         if (!bytes) {
             ws.ui.error(texts::FolderAccessError);

@@ -532,6 +532,19 @@ TEST(FilesGrowth, AFileThatGrowsWhileReadIsReadWhole)
     put(files.growing, "start");
     files.more = QByteArray(10000, 'g');
     EXPECT_EQ(files.readAll(files.growing).value_or(""), "start" + QByteArray(10000, 'g'));
+
+    // The same, piece by piece: the pieces grow to their full size.
+    put(files.growing, "start");
+    files.more = QByteArray(2500, 'g');
+    QByteArray read;
+    std::vector<qsizetype> lengths;
+    ASSERT_TRUE(files.readInPieces(files.growing, 1000, [&](QByteArrayView piece, qint64) {
+        read += piece.toByteArray();
+        lengths.push_back(piece.size());
+        return true;
+    }));
+    EXPECT_EQ(read, "start" + QByteArray(2500, 'g'));
+    EXPECT_EQ(lengths, (std::vector<qsizetype>{1000, 1000, 505}));
 }
 
 // ---- reading in pieces
@@ -643,19 +656,6 @@ TEST_F(FilesTest, PiecesFollowTheRulesOfAWholeRead)
     EXPECT_EQ(err.code, EIO);
     EXPECT_EQ(cut.lengths(), std::vector<qsizetype>{1000});
     EXPECT_EQ(files.opens, files.closes);
-}
-
-TEST(FilesGrowth, AFileThatGrowsWhileReadInPiecesIsReadWhole)
-{
-    QTemporaryDir tmp;
-    GrowingFiles files;
-    files.growing = tmp.filePath("ARCHIVE.mbx");
-    put(files.growing, "start");
-    files.more = QByteArray(2500, 'g');
-    Pieces p;
-    ASSERT_TRUE(readPieces(files, files.growing, 1000, p));
-    EXPECT_EQ(p.joined(), "start" + QByteArray(2500, 'g'));
-    EXPECT_EQ(p.lengths(), (std::vector<qsizetype>{1000, 1000, 505}));
 }
 
 // ---- what the share may plant
