@@ -515,10 +515,18 @@ QString firstTextLine(const QString &text)
 
 QString ReadMsgPreview(Workstation &ws, const TMsgInfoRec &rec)
 {
-    const QString path = MailboxTextPath(ws, rec.TextFileName);
-    if (path.isEmpty())
+    const QString name = bareFileName(rec.TextFileName);
+    if (name.isEmpty())
         return QString();
-    const auto line = ws.files.readFirstLine(path, kMsgTextPreviewLen);
+    // Read as spelled first: a shown row costs no look before its read, and
+    // the mailbox is listed only for a name that is not there as spelled.
+    const QString exact = Files::join(ws.mailboxDir(), name);
+    FileError err;
+    auto line = ws.files.readFirstLine(exact, kMsgTextPreviewLen, &err);
+    if (!line && err.code == ENOENT) {
+        if (const QString other = MailboxTextPath(ws, name); other != exact)
+            line = ws.files.readFirstLine(other, kMsgTextPreviewLen);
+    }
     return line ? firstTextLine(*line) : QString();
 }
 

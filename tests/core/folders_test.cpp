@@ -473,6 +473,8 @@ TEST_F(FoldersTest, FolderFileFoundWhenOnlyItsLetterCaseDiffers)
     load("Outbox");
     EXPECT_EQ(fromUsers(shown.Msgs), QStringList{"SENT"});
     EXPECT_EQ(shown.MsgTexts, QStringList{"sent text"});
+    // The same for a preview read when its row shows.
+    EXPECT_EQ(ReadMsgPreview(st.ws, shown.Msgs.at(0)), "sent text");
 }
 
 TEST_F(FoldersTest, LoadMsgText)
